@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace Tolvane {
+
+// Display strings for distances and countdowns.
+class Utilities {
+public:
+    Utilities() = delete;
+
+    // Below 1000: whole metres, "12 M". From 1000 on: kilometres with two
+    // decimals, "1.23 KM".
+    static std::string FloatToMeters(float distance);
+
+    // "hours:minutes:seconds" without leading zeros, e.g. 3725 -> "1:2:5".
+    static std::string SecondsToTimeFormat(double seconds);
+
+    // "minutes:seconds" within the hour, e.g. 3725 -> "2:5".
+    static std::string SecondsToMinutesFormat(double seconds);
+};
+
+}  // namespace Tolvane
