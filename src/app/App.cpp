@@ -1,0 +1,112 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/content/Content.h"
+#include "platform/content/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/input/PointerScript.h"
+#include "platform/store/SettingsStore.h"
+
+using namespace platform;
+
+namespace {
+
+// Where settings.db lives when --data-dir is not given: the per-user preference folder.
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tolvane";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tolvane";
+    return "tolvane-data";
+}
+
+std::string FirstScene(const Options& o) {
+    if (!o.scene.empty()) return o.scene;
+    for (const char* name : {"Home", "Ingame"})
+        if (Content::SceneExists(name)) return name;
+    return "Empty";
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!Options::Parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "tolvane: %s\n%s", error.c_str(), Options::Usage());
+        return 2;
+    }
+    return RunApp(options);
+}
+
+int RunApp(const Options& o) {
+    if (!o.headless) {
+        std::fprintf(stderr, "tolvane: no display available; use --headless\n");
+        return 2;
+    }
+    Trace::Enable(o.trace);
+    Random::InitState(o.seed.value_or(0));
+    Time::Reset();
+    Input::Reset();
+
+    PointerScript script;
+    std::string error;
+    if (!o.script.empty() && !script.Load(o.script, error)) {
+        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        return 2;
+    }
+
+    SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
+    SettingsStore::SetMain(&store);
+
+    const std::string first = FirstScene(o);
+    try {
+        Content::LoadTemplates();
+        Content::ValidateScenes();
+        if (first != "Empty" && !Content::SceneExists(first))
+            throw ContentError("assets/scenes/" + first + ".json", "", "", "no such scene");
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "tolvane: %s\n", e.what());
+        SettingsStore::SetMain(nullptr);
+        return 2;
+    }
+    Content::InstallSceneBuilder();
+    SceneManager::onSceneActivated = [](const Scene& s) { Trace::Event("scene").Str("name", s.name()); };
+
+    int status = 0;
+    if (first != "Empty" && !SceneManager::LoadNow(first, error)) {
+        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        status = 2;
+    }
+
+    Engine::hooks().pollInput = [&script] {
+        script.Feed(Time::timeAsDouble(), [](const std::string&) {});
+        Input::BeginFrame();
+    };
+
+    const double step = 1.0 / o.fps;
+    long long maxFrames = -1;
+    if (o.frames) maxFrames = *o.frames;
+    if (o.seconds) maxFrames = static_cast<long long>(*o.seconds * o.fps + 0.5);
+    for (long long f = 0; status == 0 && (maxFrames < 0 || f < maxFrames); ++f) {
+        if (!Engine::Frame(step, false, error)) {
+            std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+            status = 2;
+        }
+    }
+
+    Engine::Shutdown();
+    Engine::hooks() = {};
+    SceneManager::onSceneActivated = nullptr;
+    Content::Unload();
+    store.Save();
+    SettingsStore::SetMain(nullptr);
+    return status;
+}

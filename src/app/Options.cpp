@@ -1,0 +1,94 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+const char* Options::Usage() {
+    return "usage: tolvane [--headless] [--data-dir DIR] [--seed N] [--fps N] [--frames N | --seconds S]\n"
+           "               [--scene NAME] [--script FILE] [--autoplay[=center|edge|short|long|random]]\n"
+           "               [--levels N] [--trace] [--screenshot T:PATH]\n";
+}
+
+bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--trace") {
+            o.trace = true;
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (arg == "--seed") {
+            unsigned long long n = 0;
+            if (!value(v) || !ParseNumber(v, n)) return error.empty() ? (error = "--seed needs a whole number", false) : false;
+            o.seed = n;
+        } else if (arg == "--fps") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n <= 0 || n > 1000)
+                return error.empty() ? (error = "--fps needs a number from 1 to 1000", false) : false;
+            o.fps = n;
+        } else if (arg == "--frames") {
+            long long n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return error.empty() ? (error = "--frames needs a whole number", false) : false;
+            o.frames = n;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || s < 0)
+                return error.empty() ? (error = "--seconds needs a number", false) : false;
+            o.seconds = s;
+        } else if (arg == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (arg == "--script") {
+            if (!value(o.script)) return false;
+        } else if (arg == "--autoplay" || arg.rfind("--autoplay=", 0) == 0) {
+            o.autoplay = true;
+            if (arg.size() > 10) {
+                o.autoplayMode = arg.substr(11);
+                if (o.autoplayMode != "center" && o.autoplayMode != "edge" && o.autoplayMode != "short" &&
+                    o.autoplayMode != "long" && o.autoplayMode != "random") {
+                    error = "unknown autoplay mode \"" + o.autoplayMode + "\"";
+                    return false;
+                }
+            }
+        } else if (arg == "--levels") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n <= 0)
+                return error.empty() ? (error = "--levels needs a positive whole number", false) : false;
+            o.levels = n;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            auto colon = v.find(':');
+            double t = 0;
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), t) || colon + 1 >= v.size()) {
+                error = "--screenshot needs T:PATH";
+                return false;
+            }
+            o.screenshots.push_back({t, v.substr(colon + 1)});
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the game (see README).
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::optional<unsigned long long> seed;
+    int fps = 60;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string scene;
+    std::string script;
+    bool autoplay = false;
+    std::string autoplayMode = "center";
+    std::optional<int> levels;
+    bool trace = false;
+    struct Shot {
+        double time;
+        std::string path;
+    };
+    std::vector<Shot> screenshots;
+
+    // Returns false with a message for unknown or malformed options.
+    static bool Parse(int argc, char** argv, Options& out, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+class Scene;
+
+// The game's content under assets/: templates (assets/templates/*.json, {"templates": [...]})
+// and scenes (assets/scenes/<Name>.json, {"objects": [...]}). Everything is checked when loaded;
+// a fault throws ContentError naming the file, the object and the field.
+class Content {
+public:
+    static void SetRoot(std::string assetsDir);
+    static const std::string& Root();
+
+    // Loads every template file; call once before the first scene.
+    static void LoadTemplates();
+    // The root object of a template, or null.
+    static GameObject* Template(std::string_view name);
+
+    static std::vector<std::string> SceneNames();
+    static bool SceneExists(const std::string& name);
+    // Builds a scene's objects into `into` (which is not live yet).
+    static void BuildScene(const std::string& name, Scene& into);
+    // Builds every scene once and throws it away: faults show before the first frame.
+    static void ValidateScenes();
+    // Lets SceneManager load scenes from content.
+    static void InstallSceneBuilder();
+    // Builds objects from a JSON text into `into` (tests).
+    static void BuildFromText(const std::string& fileLabel, const std::string& text, Scene& into);
+    static void Unload();
+};
+
+}  // namespace platform

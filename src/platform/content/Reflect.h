@@ -1,0 +1,401 @@
+#pragma once
+// Field tables for components and content records, read from the JSON content files.
+// A component class opts in with
+//     static void Reflect(platform::TypeBuilder<MyController>& t) { t.Field("speed", &MyController::speed); }
+// and TOLVANE_REGISTER_COMPONENT(MyController) in its source file.
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/content/ContentError.h"
+#include "platform/core/ComponentType.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// Where a value is being read: for messages, and to resolve references once all objects exist.
+class LoadContext {
+public:
+    std::string file;
+    std::string object;            // path of the object being read
+    std::vector<std::string> path;  // field path, e.g. listLevelConfig, [2], maxLevel
+
+    std::string FieldPath() const;
+    [[noreturn]] void Fail(const std::string& message) const { throw ContentError(file, object, FieldPath(), message); }
+
+    // Resolves "Root/Child" inside the file's own tree, or "template:Name".
+    std::function<GameObject*(const std::string&)> findObject;
+    // References are filled in after every object of the file exists.
+    struct Deferred {
+        std::string file, object, field, target;
+        std::function<bool(GameObject*)> assign;  // false: the object lacks the wanted component
+        std::string wanted;
+    };
+    std::vector<Deferred> deferred;
+    void Defer(const std::string& target, std::string wanted, std::function<bool(GameObject*)> assign) {
+        deferred.push_back({file, object, FieldPath(), target, std::move(assign), std::move(wanted)});
+    }
+};
+
+struct FieldPathScope {
+    LoadContext& ctx;
+    FieldPathScope(LoadContext& c, std::string part) : ctx(c) { ctx.path.push_back(std::move(part)); }
+    ~FieldPathScope() { ctx.path.pop_back(); }
+};
+
+// After loading, components and records may check rules that span fields.
+class ContentCheck {
+public:
+    explicit ContentCheck(const LoadContext& ctx) : ctx_(ctx) {}
+    [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
+        throw ContentError(ctx_.file, ctx_.object, field, message);
+    }
+
+private:
+    const LoadContext& ctx_;
+};
+
+template <class Owner>
+class TypeBuilder;
+
+template <class T, class = void>
+struct FieldCodec;
+
+namespace detail {
+template <class T, class = void>
+struct HasMemberReflect : std::false_type {};
+template <class T>
+struct HasMemberReflect<T, std::void_t<decltype(T::Reflect(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+template <class T, class = void>
+struct HasFreeReflect : std::false_type {};
+template <class T>
+struct HasFreeReflect<T, std::void_t<decltype(Reflect(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+template <class T, class = void>
+struct HasToString : std::false_type {};
+template <class T>
+struct HasToString<T, std::void_t<decltype(ToString(std::declval<T>()))>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+}  // namespace detail
+
+// The fields of one type, in declared order.
+template <class Owner>
+struct TypeTable {
+    struct Field {
+        std::string name;
+        std::function<void(Owner&, const Json&, LoadContext&)> read;
+        std::function<void(Owner&, const RefRemap&)> remap;  // empty when the field holds no reference
+    };
+    std::vector<Field> fields;
+    std::vector<std::function<void(const Owner&, const ContentCheck&)>> checks;
+    bool built = false;
+};
+
+template <class Owner>
+TypeTable<Owner>& TableOf();
+
+template <class Owner>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeTable<Owner>& table) : table_(table) {}
+    template <class F, class C>
+    TypeBuilder& Field(const char* name, F C::*member) {
+        static_assert(std::is_base_of_v<C, Owner>);
+        typename TypeTable<Owner>::Field f;
+        f.name = name;
+        f.read = [member](Owner& o, const Json& j, LoadContext& ctx) { FieldCodec<F>::Read(j, o.*member, ctx); };
+        if constexpr (FieldCodec<F>::kHasRefs)
+            f.remap = [member](Owner& o, const RefRemap& map) { FieldCodec<F>::Remap(o.*member, map); };
+        table_.fields.push_back(std::move(f));
+        return *this;
+    }
+    TypeBuilder& Check(std::function<void(const Owner&, const ContentCheck&)> check) {
+        table_.checks.push_back(std::move(check));
+        return *this;
+    }
+
+private:
+    TypeTable<Owner>& table_;
+};
+
+template <class Owner>
+TypeTable<Owner>& TableOf() {
+    static TypeTable<Owner> table;
+    if (!table.built) {
+        table.built = true;
+        TypeBuilder<Owner> b(table);
+        if constexpr (detail::HasMemberReflect<Owner>::value)
+            Owner::Reflect(b);
+        else if constexpr (detail::HasFreeReflect<Owner>::value)
+            Reflect(b);
+    }
+    return table;
+}
+
+// Reads a JSON object into `value` field by field; fields left out keep the code's defaults.
+template <class Owner>
+void ReadFields(const Json& j, Owner& value, LoadContext& ctx, const char* skip = nullptr) {
+    if (!j.is_object()) ctx.Fail("expected an object");
+    auto& table = TableOf<Owner>();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (skip && it.key() == skip) continue;
+        bool found = false;
+        for (auto& f : table.fields) {
+            if (f.name != it.key()) continue;
+            FieldPathScope scope(ctx, f.name);
+            f.read(value, it.value(), ctx);
+            found = true;
+            break;
+        }
+        if (!found) {
+            FieldPathScope scope(ctx, it.key());
+            ctx.Fail("unknown field");
+        }
+    }
+}
+
+template <class Owner>
+void RunChecks(const Owner& value, const LoadContext& ctx) {
+    ContentCheck check(ctx);
+    for (auto& c : TableOf<Owner>().checks) c(value, check);
+}
+
+template <class Owner>
+void RemapFields(Owner& value, const RefRemap& map) {
+    for (auto& f : TableOf<Owner>().fields)
+        if (f.remap) f.remap(value, map);
+}
+
+// --- codecs ---------------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, bool& v, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected true or false");
+        v = j.get<bool>();
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+        v = j.get<T>();
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number");
+        v = j.get<T>();
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, std::string& v, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a text");
+        v = j.get<std::string>();
+    }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, E& v, LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if constexpr (detail::HasToString<E>::value) {
+            if (j.is_string()) {
+                const std::string s = j.get<std::string>();
+                for (int i = 0; i < 64; ++i) {
+                    const char* name = ToString(static_cast<E>(i));
+                    if (name && s == name) {
+                        v = static_cast<E>(i);
+                        return;
+                    }
+                }
+                ctx.Fail("\"" + s + "\" is not a member");
+            }
+        }
+        ctx.Fail("expected a member name or number");
+    }
+};
+
+namespace detail {
+inline void ReadFloats(const Json& j, float* out, size_t n, size_t minN, LoadContext& ctx) {
+    if (!j.is_array() || j.size() < minN || j.size() > n) ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) ctx.Fail("expected numbers");
+        out[i] = j[i].get<float>();
+    }
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<Vector3> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, Vector3& v, LoadContext& ctx) {
+        float f[3]{};
+        detail::ReadFloats(j, f, 3, 3, ctx);
+        v = Vector3(f[0], f[1], f[2]);
+    }
+};
+template <>
+struct FieldCodec<Vector2> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, Vector2& v, LoadContext& ctx) {
+        float f[2]{};
+        detail::ReadFloats(j, f, 2, 2, ctx);
+        v = Vector2{f[0], f[1]};
+    }
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, Color& v, LoadContext& ctx);
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quaternion> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, Quaternion& v, LoadContext& ctx) {
+        Vector3 e;
+        FieldCodec<Vector3>::Read(j, e, ctx);
+        v = Quaternion::Euler(e);
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
+    static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list");
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            FieldPathScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldCodec<T>::Read(j[i], v[i], ctx);
+        }
+    }
+    static void Remap(std::vector<T>& v, const RefRemap& map) {
+        if constexpr (kHasRefs)
+            for (auto& e : v) FieldCodec<T>::Remap(e, map);
+    }
+};
+
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
+    static void Read(const Json& j, std::optional<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        v.emplace();
+        FieldCodec<T>::Read(j, *v, ctx);
+    }
+    static void Remap(std::optional<T>& v, const RefRemap& map) {
+        if constexpr (kHasRefs)
+            if (v) FieldCodec<T>::Remap(*v, map);
+    }
+};
+
+// References: "Root/Child" in the same file, "template:Name", or null.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static constexpr bool kHasRefs = true;
+    static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected a reference (an object path or \"template:Name\")");
+        Ref<T>* slot = &v;
+        ctx.Defer(j.get<std::string>(), typeid(T).name(), [slot](GameObject* go) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *slot = go;
+            } else {
+                T* c = go->GetComponent<T>();
+                if (!c) return false;
+                *slot = c;
+            }
+            return true;
+        });
+    }
+    static void Remap(Ref<T>& v, const RefRemap& map) {
+        T* t = v.get();
+        if (!t) return;
+        auto it = map.find(t);
+        if (it != map.end()) v = static_cast<T*>(it->second);
+    }
+};
+
+// Records with a field table of their own.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && (detail::HasMemberReflect<T>::value ||
+                                                             detail::HasFreeReflect<T>::value)>> {
+    static constexpr bool kHasRefs = true;  // conservatively: remap walks the table
+    static void Read(const Json& j, T& v, LoadContext& ctx) {
+        ReadFields(j, v, ctx);
+        RunChecks(v, ctx);
+    }
+    static void Remap(T& v, const RefRemap& map) { RemapFields(v, map); }
+};
+
+// --- component registration -----------------------------------------------------------------
+
+struct RegisteredComponent {
+    ComponentType* type;
+    void (*read)(Component&, const Json&, LoadContext&);
+    void (*check)(const Component&, const LoadContext&);
+};
+
+class ComponentRegistry {
+public:
+    static void Add(const std::string& name, RegisteredComponent entry);
+    static const RegisteredComponent* Find(const std::string& name);
+};
+
+template <class T>
+struct ComponentRegistration {
+    explicit ComponentRegistration(const char* name) {
+        ComponentType& type = ComponentTypeOf<T>();
+        type.name = name;
+        type.remap = [](Component& c, const RefRemap& map) { RemapFields(static_cast<T&>(c), map); };
+        ComponentRegistry::Add(name, {&type,
+                                      [](Component& c, const Json& j, LoadContext& ctx) {
+                                          ReadFields(j, static_cast<T&>(c), ctx, "type");
+                                      },
+                                      [](const Component& c, const LoadContext& ctx) {
+                                          RunChecks(static_cast<const T&>(c), ctx);
+                                      }});
+    }
+};
+
+#define TOLVANE_REGISTER_COMPONENT(T) \
+    static const ::platform::ComponentRegistration<T> tolvaneRegistration_##T(#T)
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#include "platform/core/Object.h"
+
+#include <cassert>
+#include <cstddef>
+
+namespace platform {
+
+namespace {
+std::size_t gLive = 0;
+}
+
+std::vector<ObjectTable::Entry>& ObjectTable::entries() {
+    static std::vector<Entry> table = [] {
+        std::vector<Entry> t;
+        t.reserve(4096);
+        t.push_back({});  // slot 0 is the null handle
+        return t;
+    }();
+    return table;
+}
+
+std::vector<uint32_t>& ObjectTable::freeSlots() {
+    static std::vector<uint32_t> slots = [] {
+        std::vector<uint32_t> s;
+        s.reserve(4096);
+        return s;
+    }();
+    return slots;
+}
+
+uint32_t ObjectTable::Acquire(Object* object, uint32_t& generationOut) {
+    auto& table = entries();
+    auto& free = freeSlots();
+    uint32_t slot;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(table.size());
+        table.push_back({});
+    }
+    table[slot].object = object;
+    generationOut = table[slot].generation;
+    ++gLive;
+    return slot;
+}
+
+void ObjectTable::Invalidate(uint32_t slot) {
+    auto& e = entries()[slot];
+    if (e.object) {
+        e.object = nullptr;
+        ++e.generation;
+    }
+}
+
+void ObjectTable::Release(uint32_t slot) {
+    Invalidate(slot);
+    freeSlots().push_back(slot);
+    --gLive;
+}
+
+std::size_t ObjectTable::LiveCount() { return gLive; }
+
+Object::Object() { slot_ = ObjectTable::Acquire(this, generation_); }
+Object::Object(const Object&) : Object() {}
+Object::~Object() { ObjectTable::Release(slot_); }
+
+void Object::InvalidateHandles() {
+    destroyed_ = true;
+    ObjectTable::Invalidate(slot_);
+}
+
+}  // namespace platform

@@ -1,0 +1,239 @@
+#include "platform/core/Routine.h"
+
+#include <array>
+#include <cassert>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+namespace {
+
+// Coroutine frames are recycled through size-classed free lists, so starting routines in
+// steady state does not touch the heap.
+class FramePool {
+public:
+    static constexpr std::size_t kClasses = 8;  // 64 .. 8192 bytes
+    void* Allocate(std::size_t size) {
+        std::size_t c = ClassOf(size);
+        if (c >= kClasses) return ::operator new(size);
+        if (FreeNode* n = free_[c]) {
+            free_[c] = n->next;
+            return n;
+        }
+        return ::operator new(SizeOf(c));
+    }
+    void Free(void* p, std::size_t size) {
+        std::size_t c = ClassOf(size);
+        if (c >= kClasses) {
+            ::operator delete(p);
+            return;
+        }
+        auto* n = static_cast<FreeNode*>(p);
+        n->next = free_[c];
+        free_[c] = n;
+    }
+
+private:
+    struct FreeNode {
+        FreeNode* next;
+    };
+    static std::size_t SizeOf(std::size_t c) { return std::size_t{64} << c; }
+    static std::size_t ClassOf(std::size_t size) {
+        std::size_t c = 0;
+        while (c < kClasses && SizeOf(c) < size) ++c;
+        return c;
+    }
+    std::array<FreeNode*, kClasses> free_{};
+};
+
+FramePool& Pool() {
+    static FramePool pool;
+    return pool;
+}
+
+struct Slot {
+    uint64_t id;
+    Routine::Handle handle;
+    Component* owner;
+    bool running;
+    bool dead;
+};
+
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots = [] {
+        std::vector<Slot> s;
+        s.reserve(1024);
+        return s;
+    }();
+    return slots;
+}
+
+uint64_t gNextId = 1;
+bool gInEndOfFrame = false;
+
+Slot* Find(uint64_t id) {
+    for (Slot& s : Slots())
+        if (s.id == id && !s.dead) return &s;
+    return nullptr;
+}
+
+void Kill(Slot& s) {
+    if (s.dead) return;
+    s.dead = true;
+    // A routine stopped from inside its own step is destroyed once that step suspends.
+    if (!s.running && s.handle) {
+        s.handle.destroy();
+        s.handle = {};
+    }
+}
+
+// Runs one step of the routine in slot `index`; the slot vector may grow meanwhile.
+void Step(std::size_t index) {
+    auto& slots = Slots();
+    Routine::Handle h = slots[index].handle;
+    slots[index].running = true;
+    h.promise().wait = {};
+    h.resume();
+    Slot& s = Slots()[index];
+    s.running = false;
+    if (h.done() || s.dead) {
+        s.dead = true;
+        h.destroy();
+        s.handle = {};
+    }
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Pool().Allocate(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) { Pool().Free(p, size); }
+
+Routine::promise_type::Suspend Routine::promise_type::await_transform(NextFrame) {
+    wait = {WaitKind::NextFrame, 0, 0, Time::frameCount() + 1, 0};
+    return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(EndOfFrame) {
+    wait = {WaitKind::EndOfFrame, 0, 0, Time::frameCount() + (gInEndOfFrame ? 1 : 0), 0};
+    return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitSeconds w) {
+    wait = {WaitKind::Seconds, w.seconds, 0, Time::frameCount(), 0};
+    return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitSecondsRealtime w) {
+    wait = {WaitKind::Realtime, w.seconds, 0, Time::frameCount(), 0};
+    return {};
+}
+RoutineHandle Routine::promise_type::await_transform(RoutineHandle h) {
+    wait = {WaitKind::Routine, 0, 0, Time::frameCount(), h.id};
+    return h;
+}
+
+bool RoutineHandle::await_ready() const noexcept {
+    return !RoutineScheduler::IsRunning(*this);
+}
+void RoutineHandle::await_suspend(std::coroutine_handle<>) const noexcept {}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint64_t id = gNextId++;
+    Slots().push_back({id, h, owner, false, false});
+    Step(Slots().size() - 1);
+    return Find(id) ? RoutineHandle{id} : RoutineHandle{};
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (Slot* s = Find(handle.id)) Kill(*s);
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    for (Slot& s : Slots())
+        if (s.owner == owner) Kill(s);
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) { return handle.id != 0 && Find(handle.id) != nullptr; }
+
+void RoutineScheduler::ResumeTimed() {
+    const uint64_t frame = Time::frameCount();
+    // Index loop: routines started meanwhile are appended and have already run their first step.
+    for (std::size_t i = 0; i < Slots().size(); ++i) {
+        Slot& s = Slots()[i];
+        if (s.dead || s.running) continue;
+        WaitState& w = s.handle.promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case WaitKind::None:
+            case WaitKind::NextFrame:
+                ready = frame >= w.frame;
+                break;
+            case WaitKind::Seconds:
+            case WaitKind::Realtime:
+                if (frame > w.frame) {
+                    w.elapsed += w.kind == WaitKind::Seconds ? Time::deltaTime() : Time::unscaledDeltaTime();
+                    // Tolerance for the fixed step's rounding: 30 steps of 1/60 s are half a second.
+                    ready = w.elapsed + 1e-6 >= w.duration;
+                }
+                break;
+            case WaitKind::Routine:
+                ready = !IsRunning(RoutineHandle{w.routine});
+                break;
+            case WaitKind::EndOfFrame:
+                break;
+        }
+        if (ready) Step(i);
+    }
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    const uint64_t frame = Time::frameCount();
+    gInEndOfFrame = true;
+    for (std::size_t i = 0; i < Slots().size(); ++i) {
+        Slot& s = Slots()[i];
+        if (s.dead || s.running) continue;
+        const WaitState& w = s.handle.promise().wait;
+        if (w.kind == WaitKind::EndOfFrame && frame >= w.frame) Step(i);
+    }
+    gInEndOfFrame = false;
+}
+
+void RoutineScheduler::Compact() {
+    auto& slots = Slots();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].dead && !slots[i].running) continue;
+        slots[out++] = slots[i];
+    }
+    slots.resize(out);
+}
+
+size_t RoutineScheduler::LiveCount() {
+    size_t n = 0;
+    for (const Slot& s : Slots()) n += s.dead ? 0 : 1;
+    return n;
+}
+
+void RoutineScheduler::Clear() {
+    for (Slot& s : Slots()) Kill(s);
+    Compact();
+}
+
+}  // namespace platform

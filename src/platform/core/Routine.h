@@ -1,0 +1,105 @@
+#pragma once
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+namespace platform {
+
+class Component;
+
+// What a routine can wait for (co_await NextFrame{}; co_await WaitSeconds{0.5f}; ...).
+struct NextFrame {};
+struct EndOfFrame {};
+struct WaitSeconds {
+    float seconds;  // game time: scaled, stops while the game is paused
+};
+struct WaitSecondsRealtime {
+    float seconds;  // unscaled time
+};
+
+// Identifies a started routine; awaiting it waits until that routine has ended.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<>) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+enum class WaitKind : uint8_t { None, NextFrame, Seconds, Realtime, EndOfFrame, Routine };
+
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    double duration = 0;   // seconds to wait
+    double elapsed = 0;    // seconds summed so far
+    uint64_t frame = 0;    // frame in which the wait began / may resume
+    uint64_t routine = 0;  // routine waited for
+};
+
+// The return type of a routine: Routine CRMovingUp() { ... co_await NextFrame{}; }
+// Nothing runs until Component::StartCoroutine takes it; its first step then runs at once.
+class Routine {
+public:
+    struct promise_type {
+        WaitState wait;
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size);
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { std::terminate(); }
+
+        struct Suspend {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept {}
+        };
+        Suspend await_transform(NextFrame);
+        Suspend await_transform(EndOfFrame);
+        Suspend await_transform(WaitSeconds w);
+        Suspend await_transform(WaitSecondsRealtime w);
+        RoutineHandle await_transform(RoutineHandle h);
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+
+private:
+    Handle handle_{};
+};
+
+// Steps every live routine; owned by the engine's frame loop.
+class RoutineScheduler {
+public:
+    static RoutineHandle Start(Component* owner, Routine routine);
+    static void Stop(RoutineHandle handle);
+    static void StopAll(const Component* owner);
+    static bool IsRunning(RoutineHandle handle);
+    // Resumes routines waiting for the next frame, game time, real time or another routine.
+    static void ResumeTimed();
+    // Resumes routines waiting for the end of the frame.
+    static void ResumeEndOfFrame();
+    // Drops finished routines; call once per frame after every phase.
+    static void Compact();
+    static size_t LiveCount();
+    static void Clear();  // destroys every routine (shutdown, tests)
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void Time::BeginFrame(double unscaledSeconds, bool paused) {
+    ++frameCount_;
+    unscaledDeltaTime_ = static_cast<float>(unscaledSeconds);
+    unscaledTime_ += unscaledSeconds;
+    const double scaled = paused ? 0.0 : unscaledSeconds * timeScale_;
+    deltaTime_ = static_cast<float>(scaled);
+    time_ += scaled;
+}
+
+void Time::Reset() {
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    time_ = unscaledTime_ = 0;
+    timeScale_ = 1;
+    frameCount_ = 0;
+    targetFrameRate_ = -1;
+}
+
+}  // namespace platform

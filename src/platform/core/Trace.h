@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdio>
+#include <string_view>
+
+namespace platform {
+
+// One JSON object per line on stdout for each game event (--trace). Writes into a fixed
+// buffer: no allocation, so tracing does not disturb what it observes.
+class Trace {
+public:
+    static bool Enabled() { return enabled_; }
+    static void Enable(bool on, std::FILE* out = stdout) {
+        enabled_ = on;
+        out_ = out;
+    }
+
+    class Line {
+    public:
+        explicit Line(const char* event);
+        Line& Str(const char* key, std::string_view value);
+        Line& Int(const char* key, long long value);
+        Line& Num(const char* key, double value);
+        ~Line();  // writes the line
+
+    private:
+        void Raw(std::string_view s);
+        void Key(const char* key);
+        char buf_[512];
+        size_t len_ = 0;
+    };
+    // Trace::Event("state").Str("state", "Ingame_Playing").Int("level", 1);
+    static Line Event(const char* event) { return Line(event); }
+
+private:
+    static inline bool enabled_ = false;
+    static inline std::FILE* out_ = stdout;
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/math/Vector2.h"
+
+namespace platform {
+
+// The pointer as the game reads it: the primary button (mouse button 0 or the first touch).
+// Sources (the window, a script, the autoplayer) feed it; the engine latches it once per frame.
+class Input {
+public:
+    static bool GetMouseButtonDown(int button);  // pressed this frame
+    static bool GetMouseButton(int button);      // held
+    static bool GetMouseButtonUp(int button);    // released this frame
+    static Vector2 mousePosition();              // screen pixels, origin bottom left
+
+    // Sources: state changes since the last frame.
+    static void Press();
+    static void Release();
+    static void Move(Vector2 position);
+    // Engine: turns what the sources said since last frame into this frame's state.
+    // A press and a release in the same frame read as a release.
+    static void BeginFrame();
+    static void Reset();
+};
+
+}  // namespace platform
