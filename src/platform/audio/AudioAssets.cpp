@@ -1,0 +1,25 @@
+#include "platform/audio/AudioAssets.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/content/Content.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+AudioClipPtr AudioAssets::Load(const std::string& relativePath, LoadContext& ctx) {
+    static std::map<std::string, AudioClipPtr> cache;
+    if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
+    const fs::path full = fs::path(Content::Root()) / relativePath;
+    if (relativePath.find("..") != std::string::npos || !fs::is_regular_file(full))
+        ctx.Fail("\"" + relativePath + "\" names no sound file");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = full.stem().string();
+    clip->path = full.string();
+    cache[relativePath] = clip;
+    return clip;
+}
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace platform {
+template <class Owner>
+class TypeBuilder;
+}

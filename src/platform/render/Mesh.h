@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/Bounds.h"
+
+namespace platform {
+
+// Triangles with per-vertex colour and flat normals (the game's low-poly look). Shared
+// between renderers; the GPU copy belongs to the render backend.
+class Mesh {
+public:
+    struct Vertex {
+        Vector3 position;
+        Vector3 normal;
+        Color color;
+    };
+    std::string name;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+
+    const Bounds& bounds() const { return bounds_; }
+    void RecalculateBounds();
+    uint64_t version() const { return version_; }
+
+    // Builders for generated low-poly parts, appended to this mesh.
+    void AddBox(const Vector3& center, const Vector3& size, const Color& color,
+                const Quaternion& rotation = Quaternion::identity());
+    // A prism of `sides` around `axis` (0 = x, 1 = y, 2 = z): cylinders, wheels, discs.
+    void AddCylinder(const Vector3& center, float radius, float length, int axis, int sides, const Color& color);
+    // A tapered box: the top face scaled by `topScale` (roofs, plinths).
+    void AddFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color);
+    void AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color);
+
+    // backend bookkeeping
+    mutable uint32_t gpuHandle = 0;
+    mutable uint64_t gpuVersion = 0;
+
+private:
+    void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color);
+    Bounds bounds_{};
+    uint64_t version_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace platform

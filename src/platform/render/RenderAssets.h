@@ -1,0 +1,37 @@
+#pragma once
+// Content codecs for meshes and materials. A mesh is named ("mesh": "CoinMesh", from
+// assets/meshes/*.json) or written inline as generated parts:
+//   {"parts": [{"box": [w, h, d], "at": [x, y, z], "rotation": [ex, ey, ez], "color": "#rrggbb"},
+//              {"cylinder": [radius, length], "axis": "x", "sides": 12, "at": [...], "color": ...},
+//              {"frustum": [w, h, d], "top": 0.8, "at": [...], "color": ...}]}
+// A material is named (assets/materials/*.json) or inline: {"color": ..., "mode": "transparent"}.
+// Equal specs share one mesh or material, so their renderers batch.
+#include "platform/content/Reflect.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+class RenderAssets {
+public:
+    static MeshPtr LoadMesh(const Json& spec, LoadContext& ctx);
+    static MaterialPtr LoadMaterial(const Json& spec, LoadContext& ctx);
+    static MeshPtr BuildMesh(const Json& spec, LoadContext& ctx);
+    static void Clear();
+};
+
+template <>
+struct FieldCodec<MeshPtr> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, MeshPtr& v, LoadContext& ctx) { v = j.is_null() ? nullptr : RenderAssets::LoadMesh(j, ctx); }
+};
+
+template <>
+struct FieldCodec<MaterialPtr> {
+    static constexpr bool kHasRefs = false;
+    static void Read(const Json& j, MaterialPtr& v, LoadContext& ctx) {
+        v = j.is_null() ? nullptr : RenderAssets::LoadMaterial(j, ctx);
+    }
+};
+
+}  // namespace platform
