@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "services/CoinManager.h"
+#include "services/RewardCoinManager.h"
+#include "services/SoundManager.h"
+#include "skins/SkinContainer.h"
+
+namespace Tolvane {
+
+// The registry on the long-lived services object. The first one wins and survives scene
+// loads; a copy met in a later scene destroys its whole object in Awake, before any of its
+// services wakes. Read Instance.get() and check for null.
+class ServicesManager : public platform::Component {
+public:
+    static inline platform::Ref<ServicesManager> Instance;
+
+    // Set in content, never changed by code.
+    platform::Ref<Tolvane::CoinManager> coinManager;
+    platform::Ref<Tolvane::SoundManager> soundManager;
+    platform::Ref<Tolvane::RewardCoinManager> rewardCoinManager;
+    platform::Ref<Tolvane::SkinContainer> skinContainer;
+
+    Tolvane::CoinManager* CoinManager() const { return coinManager.get(); }
+    Tolvane::SoundManager* SoundManager() const { return soundManager.get(); }
+    Tolvane::RewardCoinManager* RewardCoinManager() const { return rewardCoinManager.get(); }
+    Tolvane::SkinContainer* SkinContainer() const { return skinContainer.get(); }
+
+    void Awake() override;
+    static void Reflect(platform::TypeBuilder<ServicesManager>& t);
+};
+
+}  // namespace Tolvane
