@@ -1,0 +1,57 @@
+#pragma once
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace platform {
+
+// Sound through SDL2_mixer. A source that Play()s (music, loops) gets a channel of its own
+// among the first kSourceChannels; one-shots overlap on the others, the oldest giving way
+// when all are busy. Clips are decoded on first play and kept until Close.
+class SdlMixerAudio : public AudioBackend {
+public:
+    static constexpr int kSourceChannels = 4;
+    static constexpr int kChannels = 24;
+
+    SdlMixerAudio() = default;
+    ~SdlMixerAudio() override;
+    SdlMixerAudio(const SdlMixerAudio&) = delete;
+    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+
+    // Opens the audio device. False (with a message) when there is none: the game then plays
+    // on silently with the null backend.
+    bool Open(std::string& error);
+    void Close();
+    bool isOpen() const { return open_; }
+
+    void PlayOneShot(AudioSource& source, const AudioClip& clip, float volume) override;
+    void Play(AudioSource& source) override;
+    void Pause(AudioSource& source) override;
+    void UnPause(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    void Changed(AudioSource& source) override;
+    void PauseAll(bool paused) override;
+
+    // What the mixer is doing, for tests.
+    int oneShotsPlaying() const;
+    bool sourcePlaying(const AudioSource& source) const;   // sounding or paused
+    bool sourceSounding(const AudioSource& source) const;  // playing and not paused
+    int sourceVolume(const AudioSource& source) const;     // 0..128 as the mixer has it
+    bool allPaused() const { return allPaused_; }
+
+private:
+    void* Chunk(const AudioClip& clip);  // Mix_Chunk*
+    int ChannelOf(const AudioSource& source) const;
+    static int MixVolume(float volume, bool mute);
+
+    bool open_ = false;
+    bool allPaused_ = false;
+    std::unordered_map<std::string, void*> chunks_;  // by path
+    std::array<const AudioSource*, kChannels> owner_{};  // compared, never followed
+    std::array<bool, kChannels> sourcePaused_{};
+    std::array<int, kChannels> oneShotVolume_{};
+};
+
+}  // namespace platform

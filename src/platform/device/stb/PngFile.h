@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// 24-bit RGB images as PNG files, top row first.
+class PngFile {
+public:
+    static bool Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                      std::string& error);
+    // Any PNG, converted to RGB.
+    static bool Read(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
+};
+
+}  // namespace platform

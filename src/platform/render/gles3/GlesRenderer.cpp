@@ -1,0 +1,704 @@
+#include "platform/render/gles3/GlesRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+
+namespace platform {
+
+namespace {
+
+// Meshes: per-vertex colour, flat normals, lit per vertex (faces are flat, so this is flat
+// shading), fog per pixel toward the background gradient behind that pixel, so far objects
+// melt into the sky exactly.
+const char* kMeshVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    // The rows hold the linear part L; inverse(transpose(L)) keeps normals right under scaling.
+    vec3 n = normalize(inverse(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz)) * aNormal);
+    vec3 lit = min(uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0), vec3(1.0));
+    lit = mix(lit, vec3(1.0), uUnlit);
+    vColor = aColor * iColor;
+    vColor.rgb *= lit;
+    vDist = distance(world, uCamPos);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+// Trails and particles: coloured vertices already in world space, unlit.
+const char* kSimpleVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vColor = aColor;
+    vDist = distance(aPos, uCamPos);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFogFS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in float vDist;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform float uViewportH;
+uniform vec3 uFog;  // start, end, on
+out vec4 fragColor;
+void main() {
+    vec3 bg = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
+    float f = uFog.z * smoothstep(uFog.x, uFog.y, vDist);
+    fragColor = vec4(mix(vColor.rgb, bg, f), vColor.a);
+}
+)";
+
+// A full-screen triangle from gl_VertexID, no vertex buffer.
+const char* kBackgroundVS = R"(#version 300 es
+out float vY;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vY = p.y;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kBackgroundFS = R"(#version 300 es
+precision mediump float;
+in float vY;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uBgBottom, uBgTop, clamp(vY, 0.0, 1.0)), 1.0);
+}
+)";
+
+struct Mat4 {
+    float m[16] = {};  // column-major, as GL takes it
+    float& at(int row, int col) { return m[col * 4 + row]; }
+    float at(int row, int col) const { return m[col * 4 + row]; }
+};
+
+Mat4 Multiply(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.at(row, k) * b.at(k, col);
+            r.at(row, col) = s;
+        }
+    return r;
+}
+
+// Left-handed camera space (x right, y up, z forward) to GL clip space: z = near maps to -1,
+// z = far to +1, w = z. No mirroring, so clockwise faces stay clockwise on screen.
+Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
+    const float f = 1.f / std::tan(fovYDegrees * Mathf::Deg2Rad * 0.5f);
+    Mat4 p;
+    p.at(0, 0) = f / aspect;
+    p.at(1, 1) = f;
+    p.at(2, 2) = (farZ + nearZ) / (farZ - nearZ);
+    p.at(2, 3) = -2.f * farZ * nearZ / (farZ - nearZ);
+    p.at(3, 2) = 1.f;
+    return p;
+}
+
+// Inverse of the camera's rigid transform (its scale is ignored, as the common engines do).
+Mat4 View(const Vector3& pos, const Quaternion& rot) {
+    const Vector3 axes[3] = {rot * Vector3::right(), rot * Vector3::up(), rot * Vector3::forward()};
+    Mat4 v;
+    for (int row = 0; row < 3; ++row) {
+        v.at(row, 0) = axes[row].x;
+        v.at(row, 1) = axes[row].y;
+        v.at(row, 2) = axes[row].z;
+        v.at(row, 3) = -Vector3::Dot(axes[row], pos);
+    }
+    v.at(3, 3) = 1;
+    return v;
+}
+
+struct Instance {
+    float row[3][4];  // world = rows * (local, 1)
+    float color[4];
+};
+
+struct SimpleVertex {
+    float pos[3];
+    float color[4];
+};
+
+enum : uint8_t { kOpaque = 0, kUnlit = 1, kTransparent = 2 };
+
+struct Item {
+    MeshRenderer* renderer;  // this frame only
+    const Mesh* mesh;
+    uint8_t pass;
+    float depth;
+    Instance instance;
+};
+
+struct Batch {
+    uint32_t gpu;    // mesh table slot
+    uint8_t pass;
+    int first;       // into the instance buffer
+    int count;
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1;
+    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1;
+};
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return false;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shaders do not link: ") + log;
+        return false;
+    }
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.camPos = glGetUniformLocation(p.id, "uCamPos");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.unlit = glGetUniformLocation(p.id, "uUnlit");
+    p.bgTop = glGetUniformLocation(p.id, "uBgTop");
+    p.bgBottom = glGetUniformLocation(p.id, "uBgBottom");
+    p.viewportH = glGetUniformLocation(p.id, "uViewportH");
+    p.fog = glGetUniformLocation(p.id, "uFog");
+    return true;
+}
+
+// Streams `bytes` into a buffer, growing it by doubling so steady frames never reallocate.
+void Stream(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        while (capacity < bytes) capacity = capacity ? capacity * 2 : 64 * 1024;
+    }
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
+    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+}
+
+}  // namespace
+
+struct GlesRenderer::Impl {
+    bool ready = false;
+    Program mesh, simple, background;
+    GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint simpleVao = 0, simpleVbo = 0, simpleIbo = 0;
+    GLsizeiptr simpleVboCapacity = 0, simpleIboCapacity = 0;
+
+    std::vector<GpuMesh> meshes;  // slot = Mesh::gpuHandle - 1
+    std::vector<uint32_t> freeSlots;
+    uint64_t frames = 0;
+
+    std::vector<Item> items;
+    std::vector<Instance> instances;
+    std::vector<Batch> batches;
+    std::vector<SimpleVertex> simpleVerts;
+    std::vector<uint32_t> simpleIndices;
+    int lastWidth = 0, lastHeight = 0;
+    int instancesDrawn = 0, batchesDrawn = 0;
+
+    // Per-frame look.
+    Mat4 viewProj;
+    Vector3 camPos, camRight, camUp, camForward;
+    Color bgTop, bgBottom;
+    int viewportH = 1;
+
+    uint32_t Upload(MeshRenderer& r);
+    void CollectGarbage();
+    void SetShared(const Program& p) const;
+    void BuildTrails();
+    void BuildParticles();
+};
+
+GlesRenderer::GlesRenderer() : impl_(std::make_unique<Impl>()) {}
+GlesRenderer::~GlesRenderer() = default;
+
+int GlesRenderer::instancesDrawn() const { return impl_->instancesDrawn; }
+int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
+
+bool GlesRenderer::Init(std::string& error) {
+    Impl& s = *impl_;
+    if (!Link(s.mesh, kMeshVS, kFogFS, error)) return false;
+    if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
+    if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenBuffers(1, &s.instanceVbo);
+    glGenVertexArrays(1, &s.simpleVao);
+    glGenBuffers(1, &s.simpleVbo);
+    glGenBuffers(1, &s.simpleIbo);
+    glBindVertexArray(s.simpleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.simpleVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
+                          reinterpret_cast<const void*>(offsetof(SimpleVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
+                          reinterpret_cast<const void*>(offsetof(SimpleVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.simpleIbo);
+    glBindVertexArray(0);
+
+    s.items.reserve(2048);
+    s.instances.reserve(2048);
+    s.batches.reserve(256);
+    s.simpleVerts.reserve(8192);
+    s.simpleIndices.reserve(12288);
+    s.meshes.reserve(256);
+    s.ready = true;
+    return true;
+}
+
+void GlesRenderer::Shutdown() {
+    Impl& s = *impl_;
+    if (!s.ready) return;
+    for (GpuMesh& m : s.meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        if (auto owner = m.owner.lock()) owner->gpuHandle = 0;
+    }
+    s.meshes.clear();
+    s.freeSlots.clear();
+    glDeleteProgram(s.mesh.id);
+    glDeleteProgram(s.simple.id);
+    glDeleteProgram(s.background.id);
+    glDeleteVertexArrays(1, &s.emptyVao);
+    glDeleteVertexArrays(1, &s.simpleVao);
+    glDeleteBuffers(1, &s.instanceVbo);
+    glDeleteBuffers(1, &s.simpleVbo);
+    glDeleteBuffers(1, &s.simpleIbo);
+    s.ready = false;
+}
+
+// Uploads a mesh on first sight and again when its version moves; returns its table slot.
+uint32_t GlesRenderer::Impl::Upload(MeshRenderer& r) {
+    Mesh& mesh = *r.mesh;
+    uint32_t slot = mesh.gpuHandle;
+    // A copied Mesh carries its original's handle: only the owner may use the slot.
+    if (slot == 0 || slot > meshes.size() || meshes[slot - 1].owner.lock().get() != &mesh) {
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            meshes.emplace_back();
+            slot = static_cast<uint32_t>(meshes.size());
+        }
+        GpuMesh& g = meshes[slot - 1];
+        g = GpuMesh{};
+        g.owner = r.mesh;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        using V = Mesh::Vertex;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, color)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        for (GLuint a = 3; a <= 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        mesh.gpuHandle = slot;
+        mesh.gpuVersion = 0;
+    }
+    GpuMesh& g = meshes[slot - 1];
+    if (mesh.gpuVersion != mesh.version() || g.version != mesh.version()) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Mesh::Vertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        g.version = mesh.version();
+        mesh.gpuVersion = mesh.version();
+    }
+    return slot;
+}
+
+// Meshes nobody holds any more (a scene's content was unloaded) give their GPU copy back.
+void GlesRenderer::Impl::CollectGarbage() {
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        GpuMesh& g = meshes[i];
+        if (g.vao == 0 || !g.owner.expired()) continue;
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g = GpuMesh{};
+        freeSlots.push_back(static_cast<uint32_t>(i + 1));
+    }
+}
+
+void GlesRenderer::Impl::SetShared(const Program& p) const {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(p.bgTop, bgTop.r, bgTop.g, bgTop.b);
+    glUniform3f(p.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
+    glUniform1f(p.viewportH, static_cast<float>(viewportH));
+    glUniform3f(p.fog, RenderWorld::fogStart, std::max(RenderWorld::fogEnd, RenderWorld::fogStart + 0.01f),
+                RenderWorld::fog ? 1.f : 0.f);
+}
+
+// Ribbons facing the camera, wide at the object and narrow and faded at the tail.
+void GlesRenderer::Impl::BuildTrails() {
+    for (TrailRenderer* t : RenderWorld::trails()) {
+        const int n = t->pointCount();
+        if (n < 1 || !t->isActiveAndEnabled()) continue;
+        // The newest point lags the object by up to minVertexDistance: end at the object.
+        const Vector3 head = t->transform().position();
+        const bool withHead = Vector3::Distance(t->point(n - 1).position, head) > 1e-4f;
+        const int count = n + (withHead ? 1 : 0);
+        if (count < 2) continue;
+        auto at = [&](int i) { return i < n ? t->point(i).position : head; };
+        const auto base = static_cast<uint32_t>(simpleVerts.size());
+        for (int i = 0; i < count; ++i) {
+            const Vector3 p = at(i);
+            const Vector3 along = (i + 1 < count ? at(i + 1) - p : p - at(i - 1)).normalized();
+            Vector3 side = Vector3::Cross(along, camPos - p).normalized();
+            const float k = static_cast<float>(i) / static_cast<float>(count - 1);  // 0 tail, 1 head
+            const float half = Mathf::Lerp(t->endWidth, t->startWidth, k) * 0.5f;
+            side *= half;
+            const Color c = t->color;
+            const float a = c.a * k;
+            const Vector3 l = p - side, r = p + side;
+            simpleVerts.push_back({{l.x, l.y, l.z}, {c.r, c.g, c.b, a}});
+            simpleVerts.push_back({{r.x, r.y, r.z}, {c.r, c.g, c.b, a}});
+        }
+        for (int i = 0; i + 1 < count; ++i) {
+            const uint32_t v = base + static_cast<uint32_t>(i) * 2;
+            simpleIndices.insert(simpleIndices.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+        }
+    }
+}
+
+// Camera-facing squares that shrink and fade over their life.
+void GlesRenderer::Impl::BuildParticles() {
+    for (ParticleSystem* ps : RenderWorld::particles()) {
+        const int n = ps->liveCount();
+        if (n == 0 || !ps->isActiveAndEnabled()) continue;
+        const Color c = ps->startColor;
+        for (int i = 0; i < n; ++i) {
+            const ParticleSystem::Particle& p = ps->particles()[static_cast<size_t>(i)];
+            const float life = p.life > 0 ? Mathf::Clamp01(p.age / p.life) : 1.f;
+            const float half = p.size * 0.5f * (1.f - 0.5f * life);
+            const float a = c.a * (life < 0.5f ? 1.f : 1.f - (life - 0.5f) * 2.f);
+            const Vector3 r = camRight * half, u = camUp * half;
+            const Vector3 q[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+            const auto base = static_cast<uint32_t>(simpleVerts.size());
+            for (const Vector3& v : q) simpleVerts.push_back({{v.x, v.y, v.z}, {c.r, c.g, c.b, a}});
+            simpleIndices.insert(simpleIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+}
+
+void GlesRenderer::Draw(int width, int height) {
+    Impl& s = *impl_;
+    int calls = 0;
+    s.instancesDrawn = s.batchesDrawn = 0;
+    s.lastWidth = width;
+    s.lastHeight = height;
+    if (!s.ready || width <= 0 || height <= 0) {
+        RenderWorld::drawCalls = 0;
+        return;
+    }
+    if (++s.frames % 300 == 0) s.CollectGarbage();
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    Camera* cam = Camera::main();
+    if (!cam) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        RenderWorld::drawCalls = 0;
+        return;
+    }
+    const Transform& ct = cam->transform();
+    const Quaternion camRot = ct.rotation();
+    s.camPos = ct.position();
+    s.camRight = camRot * Vector3::right();
+    s.camUp = camRot * Vector3::up();
+    s.camForward = camRot * Vector3::forward();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float nearZ = std::max(cam->nearClipPlane, 0.01f);
+    const float farZ = std::max(cam->farClipPlane, nearZ + 0.1f);
+    s.viewProj = Multiply(Perspective(cam->fieldOfView, aspect, nearZ, farZ), View(s.camPos, camRot));
+    s.viewportH = height;
+
+    // What there is to draw; the background material's tint becomes the sky.
+    const Material* backgroundMat = nullptr;
+    s.items.clear();
+    for (MeshRenderer* r : RenderWorld::renderers()) {
+        if (!r->visible()) continue;
+        const Material* mat = r->drawMaterial();
+        const Material::Mode mode = mat ? mat->mode : Material::Mode::Opaque;
+        if (mode == Material::Mode::Background) {
+            if (!backgroundMat) backgroundMat = mat;
+            continue;
+        }
+        if (r->mesh->indices.empty()) continue;
+        const Transform& t = r->transform();
+        const Quaternion q = t.rotation();
+        const Vector3 p = t.position(), sc = t.lossyScale();
+        const Vector3 ax = q * Vector3::right() * sc.x, ay = q * Vector3::up() * sc.y, az = q * Vector3::forward() * sc.z;
+        Item item{};
+        item.renderer = r;
+        item.mesh = r->mesh.get();
+        item.pass = mode == Material::Mode::Transparent ? kTransparent : mode == Material::Mode::Unlit ? kUnlit : kOpaque;
+        const Vector3 center = t.TransformPoint(r->mesh->bounds().center);
+        item.depth = Vector3::Dot(center - s.camPos, s.camForward);
+        const float rows[3][4] = {{ax.x, ay.x, az.x, p.x}, {ax.y, ay.y, az.y, p.y}, {ax.z, ay.z, az.z, p.z}};
+        std::copy(&rows[0][0], &rows[0][0] + 12, &item.instance.row[0][0]);
+        const Color c = mat ? mat->color() : Color::white();
+        item.instance.color[0] = c.r;
+        item.instance.color[1] = c.g;
+        item.instance.color[2] = c.b;
+        item.instance.color[3] = c.a;
+        s.items.push_back(item);
+    }
+
+    if (backgroundMat) {
+        const Color tint = backgroundMat->HasProperty("_TintColor") ? backgroundMat->GetColor("_TintColor")
+                                                                     : backgroundMat->color();
+        // The tint itself at the top, a lighter haze toward the horizon below.
+        s.bgTop = tint;
+        s.bgBottom = Color::Lerp(tint, Color::white(), 0.35f);
+    } else {
+        s.bgTop = s.bgBottom = cam->backgroundColor;
+    }
+    glClearColor(s.bgTop.r, s.bgTop.g, s.bgTop.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (backgroundMat) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(s.background.id);
+        glUniform3f(s.background.bgTop, s.bgTop.r, s.bgTop.g, s.bgTop.b);
+        glUniform3f(s.background.bgBottom, s.bgBottom.r, s.bgBottom.g, s.bgBottom.b);
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++calls;
+    }
+
+    // Opaque and unlit grouped by mesh, transparent back to front.
+    std::sort(s.items.begin(), s.items.end(), [](const Item& a, const Item& b) {
+        if (a.pass != b.pass) return a.pass < b.pass;
+        if (a.pass == kTransparent) return a.depth > b.depth;
+        return std::less<const Mesh*>()(a.mesh, b.mesh);
+    });
+    s.instances.clear();
+    s.batches.clear();
+    for (size_t i = 0; i < s.items.size();) {
+        const Item& first = s.items[i];
+        const uint32_t gpu = s.Upload(*first.renderer);
+        Batch b{gpu, first.pass, static_cast<int>(s.instances.size()), 0};
+        size_t j = i;
+        for (; j < s.items.size() && s.items[j].mesh == first.mesh && s.items[j].pass == first.pass; ++j) {
+            s.instances.push_back(s.items[j].instance);
+            ++b.count;
+        }
+        s.batches.push_back(b);
+        i = j;
+    }
+    Stream(GL_ARRAY_BUFFER, s.instanceVbo, s.instanceCapacity, s.instances.data(),
+           static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // clockwise seen from outside is the front (Mesh)
+    // Keep the framebuffer's alpha at 1 so a compositor never sees through the window.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+
+    if (!s.batches.empty()) {
+        s.SetShared(s.mesh);
+        Vector3 lightDir{0.3f, -0.8f, 0.5f};
+        Color lightColor{0.75f, 0.73f, 0.7f, 1};
+        for (Light* l : RenderWorld::lights()) {
+            if (!l->isActiveAndEnabled()) continue;
+            lightDir = l->transform().forward();
+            lightColor = l->color * l->intensity;
+            break;
+        }
+        lightDir = lightDir.normalized();
+        glUniform3f(s.mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(s.mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        const Color amb = RenderWorld::ambientLight;
+        glUniform3f(s.mesh.ambient, amb.r, amb.g, amb.b);
+        int pass = -1;
+        for (const Batch& b : s.batches) {
+            if (b.pass != pass) {
+                pass = b.pass;
+                glUniform1f(s.mesh.unlit, pass == kUnlit ? 1.f : 0.f);
+                if (pass == kTransparent) {
+                    glEnable(GL_BLEND);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+            }
+            const GpuMesh& g = s.meshes[b.gpu - 1];
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+            const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
+            for (GLuint a = 0; a < 4; ++a)
+                glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+            ++calls;
+            s.instancesDrawn += b.count;
+        }
+        s.batchesDrawn = static_cast<int>(s.batches.size());
+    }
+
+    // Trails, then particles: blended, depth-tested, never writing depth, seen from both sides.
+    s.simpleVerts.clear();
+    s.simpleIndices.clear();
+    s.BuildTrails();
+    const size_t trailIndices = s.simpleIndices.size();
+    s.BuildParticles();
+    if (!s.simpleIndices.empty()) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        s.SetShared(s.simple);
+        glBindVertexArray(s.simpleVao);
+        Stream(GL_ARRAY_BUFFER, s.simpleVbo, s.simpleVboCapacity, s.simpleVerts.data(),
+               static_cast<GLsizeiptr>(s.simpleVerts.size() * sizeof(SimpleVertex)));
+        Stream(GL_ELEMENT_ARRAY_BUFFER, s.simpleIbo, s.simpleIboCapacity, s.simpleIndices.data(),
+               static_cast<GLsizeiptr>(s.simpleIndices.size() * sizeof(uint32_t)));
+        if (trailIndices > 0) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(trailIndices), GL_UNSIGNED_INT, nullptr);
+            ++calls;
+        }
+        if (s.simpleIndices.size() > trailIndices) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.simpleIndices.size() - trailIndices),
+                           GL_UNSIGNED_INT, reinterpret_cast<const void*>(trailIndices * sizeof(uint32_t)));
+            ++calls;
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    RenderWorld::drawCalls = calls;
+}
+
+bool GlesRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {
+    Impl& s = *impl_;
+    if (!s.ready || s.lastWidth <= 0 || s.lastHeight <= 0) {
+        error = "nothing drawn yet";
+        return false;
+    }
+    width = s.lastWidth;
+    height = s.lastHeight;
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    // RGBA is the one format every GL ES implementation reads back.
+    std::vector<uint8_t> rgba(w * h * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the frame cannot be read back";
+        return false;
+    }
+    rgb.resize(w * h * 3);
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* src = &rgba[(h - 1 - y) * w * 4];  // GL's first row is the bottom one
+        uint8_t* dst = &rgb[y * w * 3];
+        for (size_t x = 0; x < w; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

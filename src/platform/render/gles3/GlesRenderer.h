@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: the
+// background, then opaque meshes batched by mesh and mode (one instanced draw per batch),
+// then transparent meshes back to front, then trails and particles, each kind in one draw.
+// The same code runs on desktop GL ES and on Android.
+class GlesRenderer {
+public:
+    GlesRenderer();
+    ~GlesRenderer();
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // Needs a current GL ES 3.0 context. Compiles the shaders and makes the shared buffers.
+    bool Init(std::string& error);
+    // Draws one frame into a viewport of width x height pixels and counts its draw calls into
+    // RenderWorld::drawCalls. Allocates nothing once the scene's meshes are uploaded.
+    void Draw(int width, int height);
+    // Reads back the frame drawn last into top-down 24-bit RGB (before the swap).
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
+    // Frees the GPU objects; the context must still be current.
+    void Shutdown();
+
+    // Drawn in the last frame, for benchmarks.
+    int instancesDrawn() const;
+    int batchesDrawn() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
