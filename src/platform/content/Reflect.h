@@ -55,12 +55,16 @@ struct FieldPathScope {
     ~FieldPathScope() { ctx.path.pop_back(); }
 };
 
-// After loading, components and records may check rules that span fields.
+// After loading, components and records may check rules that span fields. A record's check
+// runs where the record was read, so its field names are prefixed with that path
+// ("IngameManager.listLevelConfig[2].maxLevel").
 class ContentCheck {
 public:
     explicit ContentCheck(const LoadContext& ctx) : ctx_(ctx) {}
     [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
-        throw ContentError(ctx_.file, ctx_.object, field, message);
+        std::string where = ctx_.FieldPath();
+        if (!where.empty() && !field.empty()) where += field[0] == '[' ? "" : ".";
+        throw ContentError(ctx_.file, ctx_.object, where + field, message);
     }
 
 private:

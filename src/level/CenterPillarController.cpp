@@ -1,0 +1,99 @@
+#include "level/CenterPillarController.h"
+
+#include "platform/content/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/math/Color.h"
+
+using platform::Color;
+using platform::Vector3;
+
+namespace {
+Color WithAlpha(Color c, float a) {
+    c.a = a;
+    return c;
+}
+}  // namespace
+
+Vector3 CenterPillarController::Extent() const {
+    const platform::MeshRenderer* r = meshRenderer.get();
+    return r ? r->bounds().size() : Vector3::zero();
+}
+
+Vector3 CenterPillarController::GetForwardCornerPosition() const {
+    return transform().position() + Vector3::forward() * (Extent().z * 0.5f);
+}
+
+Vector3 CenterPillarController::GetBackCornerPosition() const {
+    return transform().position() + Vector3::back() * (Extent().z * 0.5f);
+}
+
+Vector3 CenterPillarController::GetRightCornerPosition() const {
+    return transform().position() + Vector3::right() * (Extent().x * 0.5f);
+}
+
+Vector3 CenterPillarController::GetLeftCornerPosition() const {
+    return transform().position() + Vector3::left() * (Extent().x * 0.5f);
+}
+
+void CenterPillarController::StartFading() {
+    transform().localScale(Vector3(1.f, 0.05f, 1.f));
+    if (auto* r = meshRenderer.get()) r->material().color(WithAlpha(r->material().color(), 1.f));
+    StartCoroutine(CRFading());
+}
+
+platform::Routine CenterPillarController::CRFading() {
+    const float fadingTime = 0.2f;
+    for (;;) {
+        platform::MeshRenderer* first = meshRenderer.get();
+        const Color start = first ? first->material().color() : Color::white();
+        const Color end = WithAlpha(start, 0.7f);
+        float t = 0;
+        while (t < fadingTime) {
+            t += platform::Time::deltaTime();
+            if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(start, end, t / fadingTime));
+            co_await platform::NextFrame{};
+        }
+        t = 0;
+        while (t < fadingTime) {
+            t += platform::Time::deltaTime();
+            if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(end, start, t / fadingTime));
+            co_await platform::NextFrame{};
+        }
+    }
+}
+
+void CenterPillarController::ScaleAndFadeOut() {
+    StopAllCoroutines();
+    if (auto* r = meshRenderer.get()) r->material().color(WithAlpha(r->material().color(), 1.f));
+    StartCoroutine(CRScalingAndFadingOut());
+}
+
+platform::Routine CenterPillarController::CRScalingAndFadingOut() {
+    const float fadingTime = 0.5f;
+    float t = 0;
+    platform::MeshRenderer* first = meshRenderer.get();
+    const Color startColor = first ? first->material().color() : Color::white();
+    const Color endColor = WithAlpha(startColor, 0.f);
+    const Vector3 startScale = transform().localScale();
+    const Vector3 endScale(5.f, startScale.y, 5.f);
+    while (t < fadingTime) {
+        t += platform::Time::deltaTime();
+        const float f = t / fadingTime;
+        if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(startColor, endColor, f));
+        transform().localScale(Vector3::Lerp(startScale, endScale, f));
+        co_await platform::NextFrame{};
+    }
+}
+
+void CenterPillarController::Reflect(platform::TypeBuilder<CenterPillarController>& t) {
+    t.Field("centerPillarSizeType", &CenterPillarController::centerPillarSizeType)
+        .Field("meshRenderer", &CenterPillarController::meshRenderer);
+    t.Check([](const CenterPillarController& self, const platform::ContentCheck& c) {
+        if (!self.meshRenderer) c.Fail("meshRenderer", "a centre square needs its mesh renderer");
+        const int size = static_cast<int>(self.centerPillarSizeType);
+        if (size < 0 || size > 4) c.Fail("centerPillarSizeType", "not a size class");
+    });
+}
+
+TOLVANE_REGISTER_COMPONENT(CenterPillarController);

@@ -1,0 +1,512 @@
+#include "level/IngameManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "effects/EffectManager.h"
+#include "effects/ItemController.h"
+#include "level/CenterPillarController.h"
+#include "level/FadingSquareController.h"
+#include "level/LevelConfigReflect.h"
+#include "level/PillarController.h"
+#include "level/PlayerPrefsKey.h"
+#include "level/PoolManager.h"
+#include "platform/content/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/store/Prefs.h"
+#include "player/RoadPathController.h"
+#include "services/ServicesManager.h"
+#include "services/SoundClip.h"
+#include "services/SoundManager.h"
+
+using platform::Ref;
+using platform::Vector3;
+using Tolvane::PillarDirection;
+using Tolvane::PillarSizeType;
+
+namespace {
+
+// A new pillar starts this far below its place and rises to height 0.
+constexpr float kRiseDepth = 20.f;
+// The road accepts touch this long after its pillar has risen.
+constexpr float kTouchAfterRise = 0.05f;
+// World angles that turn a road's growing axis straight up.
+const Vector3 kForwardRoadAngles(270.f, 0.f, 0.f);
+const Vector3 kRightRoadAngles(0.f, 0.f, 90.f);
+// Start of play, continue, revive offer; game over and completion stop at once.
+constexpr float kMusicDelay = 0.5f;
+constexpr float kMusicFadeIn = 2.f;
+constexpr float kMusicFadeOut = 1.f;
+
+Tolvane::SoundManager* Sound() {
+    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
+    return services ? services->SoundManager() : nullptr;
+}
+
+}  // namespace
+
+// --- lifecycle ---------------------------------------------------------------------------------
+
+void IngameManager::Awake() {
+    if (IngameManager* previous = Instance.get(); previous && previous != this) platform::Destroy(&previous->gameObject());
+    Instance = this;
+}
+
+void IngameManager::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void IngameManager::Start() {
+    platform::Time::targetFrameRate(60);
+    NotifyLoadingSceneDone();
+    if (Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get())
+        if (Tolvane::CoinManager* coins = services->CoinManager()) coins->ResetCollectedCoins();
+    if (platform::Transform* effects = completeLevelEffectsTrans.get()) effects->gameObject().SetActive(false);
+
+    int savedLevel = 1;
+    if (platform::Prefs::HasKey(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK))
+        savedLevel = platform::Prefs::GetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, 1);
+    else
+        platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, 1);
+    currentLevel_ = testingLevel != 0 ? testingLevel : savedLevel;
+
+    for (size_t i = 0; i < listLevelConfig.size(); ++i) {
+        const Tolvane::LevelConfig& config = listLevelConfig[i];
+        if (config.minLevel > currentLevel_ || currentLevel_ >= config.maxLevel) continue;
+        currentLevelConfig = static_cast<int>(i);
+        maxCoinsInOneRoad_ = config.maxCoinsOnOneRoad;
+        roadPathScaleUpSpeed = platform::Random::Range(config.minRoadPathScalingSpeed, config.maxRoadPathScalingSpeed);
+        totalPillars = static_cast<int>(config.listPillarConfig.size());
+        if (backgroundMaterial) backgroundMaterial->SetColor("_TintColor", config.backgroundColor);
+        PlanCourse(config);
+        break;
+    }
+
+    if (PoolManager* pools = PoolManager::Instance.get()) {
+        if (PillarController* first = pools->GetPillarControl(pillarSurfaceType_, PillarSizeType::NORMAL)) {
+            first->transform().position(PlayerPosition());
+            first->gameObject().SetActive(true);
+            previousPillarControl = first;
+        }
+    }
+    PlayingGame();
+}
+
+const Tolvane::LevelConfig* IngameManager::CurrentLevelConfig() const {
+    return currentLevelConfig >= 0 ? &listLevelConfig[static_cast<size_t>(currentLevelConfig)] : nullptr;
+}
+
+PillarController* IngameManager::PreviousPillarControl() const { return previousPillarControl.get(); }
+RoadPathController* IngameManager::NewestRoadPathControl() const { return newestRoadPathControl.get(); }
+PillarController* IngameManager::GetNewestPillarControl() const { return newestPillarControl.get(); }
+CenterPillarController* IngameManager::GetNewestCenterPillarControl() const { return newestCenterPillarControl.get(); }
+
+// --- state machine -----------------------------------------------------------------------------
+
+void IngameManager::SetState(Tolvane::IngameState state) {
+    if (gameState == state) return;
+    gameState = state;
+    platform::Trace::Event("state").Str("state", Tolvane::ToString(state)).Int("level", currentLevel_);
+    GameStateChanged.Invoke(state);
+}
+
+void IngameManager::PlayingGame() {
+    SetState(Tolvane::IngameState::Ingame_Playing);
+    if (isRevived_) {
+        ResumeBackgroundMusic(kMusicDelay);
+        // The same gap again: the last road stands up anew, touch back after 0.1 s.
+        if (RoadPathController* road = newestRoadPathControl.get()) {
+            road->gameObject().SetActive(true);
+            road->OnReset();
+            road->OnSetup(roadPathScaleUpSpeed, 0.1f);
+        }
+        return;
+    }
+    CreateNextPillar();
+    PlayBackgroundMusic(kMusicDelay);
+}
+
+void IngameManager::Revive() {
+    SetState(Tolvane::IngameState::Ingame_Revive);
+    PauseBackgroundMusic(kMusicDelay);
+}
+
+void IngameManager::GameOver() {
+    SetState(Tolvane::IngameState::Ingame_GameOver);
+    StopBackgroundMusic(0.f);
+}
+
+void IngameManager::CompletedLevel() {
+    SetState(Tolvane::IngameState::Ingame_CompletedLevel);
+    StopBackgroundMusic(0.f);
+    if (Tolvane::SoundManager* sound = Sound()) sound->PlayOneSound(sound->passedLevel);
+    CreateScreenshot();
+    if (testingLevel == 0) platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, currentLevel_ + 1);
+    if (platform::Transform* effects = completeLevelEffectsTrans.get()) {
+        effects->gameObject().SetActive(true);
+        if (PillarController* finish = previousPillarControl.get()) effects->position(finish->transform().position());
+    }
+    for (const Ref<platform::ParticleSystem>& effect : completeLevelEffects)
+        if (platform::ParticleSystem* p = effect.get()) p->Play();
+}
+
+void IngameManager::HandlePlayerDied() {
+    // IsRevived first: a second death never asks the ad policy.
+    if (isRevived_ || !IsRewardedVideoAdReady())
+        GameOver();
+    else
+        Revive();
+}
+
+void IngameManager::SetContinueGame() {
+    // Set before the event of the continue, which the character reads.
+    isRevived_ = true;
+    PlayingGame();
+}
+
+// --- music -------------------------------------------------------------------------------------
+
+void IngameManager::PlayBackgroundMusic(float delay) { StartCoroutine(CRPlayBGMusic(delay)); }
+void IngameManager::StopBackgroundMusic(float delay) { StartCoroutine(CRStopBGMusic(delay)); }
+void IngameManager::PauseBackgroundMusic(float delay) { StartCoroutine(CRPauseBGMusic(delay)); }
+void IngameManager::ResumeBackgroundMusic(float delay) { StartCoroutine(CRResumeBGMusic(delay)); }
+
+const Tolvane::SoundClip* IngameManager::BackgroundClip() const {
+    const Tolvane::SoundManager* sound = Sound();
+    if (!sound) return nullptr;
+    const Tolvane::SoundClip* clip = nullptr;
+    switch (pillarSurfaceType_) {
+        case Tolvane::PillarSurfaceType::GRASS: clip = &sound->background_1; break;
+        case Tolvane::PillarSurfaceType::ROCK: clip = &sound->background_2; break;
+        case Tolvane::PillarSurfaceType::SAND: clip = &sound->background_3; break;
+        case Tolvane::PillarSurfaceType::ICE: clip = &sound->background_4; break;
+        case Tolvane::PillarSurfaceType::SQUARE_CYAN: clip = &sound->background_5; break;
+        case Tolvane::PillarSurfaceType::SQUARE_RED: clip = &sound->background_6; break;
+    }
+    return clip && clip->audioClip ? clip : nullptr;
+}
+
+// A zero delay acts in the same step; the clip check only decides whether the routines act.
+platform::Routine IngameManager::CRPlayBGMusic(float delay) {
+    if (delay > 0) co_await platform::WaitSeconds{delay};
+    // A level that ended meanwhile (an empty course completes inside PlayingGame) gets no music.
+    if (gameState != Tolvane::IngameState::Ingame_Playing) co_return;
+    if (const Tolvane::SoundClip* clip = BackgroundClip()) Sound()->PlayMusic(*clip, kMusicFadeIn);
+}
+
+platform::Routine IngameManager::CRStopBGMusic(float delay) {
+    if (delay > 0) co_await platform::WaitSeconds{delay};
+    if (BackgroundClip()) Sound()->StopMusic(kMusicFadeOut);
+}
+
+platform::Routine IngameManager::CRPauseBGMusic(float delay) {
+    if (delay > 0) co_await platform::WaitSeconds{delay};
+    if (BackgroundClip()) Sound()->PauseMusic();
+}
+
+platform::Routine IngameManager::CRResumeBGMusic(float delay) {
+    if (delay > 0) co_await platform::WaitSeconds{delay};
+    if (BackgroundClip()) Sound()->ResumeMusic();
+}
+
+// --- course ------------------------------------------------------------------------------------
+
+void IngameManager::PlanCourse(const Tolvane::LevelConfig& config) {
+    const std::vector<Tolvane::PillarConfig>& configs = config.listPillarConfig;
+    const int n = static_cast<int>(configs.size());
+    listPillarCreationData.clear();
+    listPillarCreationData.reserve(configs.size());
+    bool anyForward = false;
+    for (const Tolvane::PillarConfig& c : configs) anyForward = anyForward || c.pillarDirection == PillarDirection::FORWARD;
+    // Content is checked for this at load; a config made in code without a FORWARD entry gets
+    // an empty course instead of a draw that never ends.
+    if (!anyForward) return;
+
+    // A random order of all indices whose first names a FORWARD config, by rejection: every
+    // index draw happens before the first distance draw.
+    std::vector<int> order;
+    order.reserve(configs.size());
+    std::vector<bool> taken(configs.size(), false);
+    while (static_cast<int>(order.size()) < n) {
+        const int r = platform::Random::Range(0, n);
+        if (taken[static_cast<size_t>(r)]) continue;
+        if (order.empty() && configs[static_cast<size_t>(r)].pillarDirection != PillarDirection::FORWARD) continue;
+        taken[static_cast<size_t>(r)] = true;
+        order.push_back(r);
+    }
+    // Directions follow the shuffle, distance ranges the authored order.
+    for (int i = 0; i < n; ++i) {
+        const Tolvane::PillarConfig& distanceFrom = configs[static_cast<size_t>(i)];
+        Tolvane::PillarCreationData data;
+        data.SetPillarDirection(configs[static_cast<size_t>(order[static_cast<size_t>(i)])].pillarDirection);
+        data.SetPillarDistance(static_cast<float>(
+            platform::Random::Range(distanceFrom.minPillarDistance, distanceFrom.maxPillarDistance)));
+        listPillarCreationData.push_back(data);
+    }
+}
+
+// The entry whose frequency lies farthest from the draw wins, a tie going to the later entry;
+// that is how the levels were tuned, so it stays.
+PillarSizeType IngameManager::GetPillarSizeType() const {
+    const Tolvane::LevelConfig* config = CurrentLevelConfig();
+    if (!config) return PillarSizeType::SMALL;
+    float sum = 0;
+    for (const Tolvane::PillarSizeTypeFrequency& f : config->listPillarSizeTypeFrequency) sum += f.appearanceFrequency;
+    const float r = platform::Random::Range(0.f, sum);
+    float best = 0;
+    PillarSizeType result = PillarSizeType::SMALL;
+    for (const Tolvane::PillarSizeTypeFrequency& f : config->listPillarSizeTypeFrequency) {
+        const float dist = std::fabs(f.appearanceFrequency - r);
+        if (best <= dist) {
+            best = dist;
+            result = f.pillarSizeType;
+        }
+    }
+    return result;
+}
+
+Tolvane::FadingSquareSizeType IngameManager::GetFadingSquareSizeType(PillarSizeType pillarSizeType) const {
+    return Tolvane::ToFadingSquareSizeType(pillarSizeType);
+}
+
+Tolvane::CenterPillarSizeType IngameManager::GetCenterPillarSizeType(PillarSizeType pillarSizeType) const {
+    return Tolvane::ToCenterPillarSizeType(pillarSizeType);
+}
+
+void IngameManager::CreateNextPillar() {
+    if (listPillarCreationData.empty()) {
+        CompletedLevel();
+        return;
+    }
+    PoolManager* pools = PoolManager::Instance.get();
+    // Drawn for every pillar, the finish pillar's draw included, so the sequence of draws
+    // does not depend on which pillar is last.
+    PillarSizeType size = GetPillarSizeType();
+    PillarController* pillar = nullptr;
+    if (pools) {
+        if (listPillarCreationData.size() == 1) {
+            pillar = pools->GetFinishedPillarControl(pillarSurfaceType_);
+            size = PillarSizeType::MEDIUM;
+        } else {
+            pillar = pools->GetPillarControl(pillarSurfaceType_, size);
+        }
+        // Content is checked to make these impossible; should one slip through, a NORMAL pillar
+        // of the surface still carries the level on.
+        if (!pillar) pillar = pools->GetPillarControl(pillarSurfaceType_, PillarSizeType::NORMAL);
+    }
+    // Without any pillar there is nothing to lay a road to: the call has no effect.
+    if (!pillar) return;
+
+    const Tolvane::PillarCreationData data = listPillarCreationData.front();
+    PillarController* previous = previousPillarControl.get();
+    const Vector3 direction = data.PillarDirection() == PillarDirection::RIGHT ? Vector3::right() : Vector3::forward();
+    const Vector3 from = previous ? previous->transform().position() : PlayerPosition();
+    const Vector3 target = from + direction * data.PillarDistance();
+    const Vector3 start = target + Vector3(0.f, -kRiseDepth, 0.f);
+    const float riseTime = kRiseDepth / platformMovingUpSpeed;
+
+    pillar->transform().position(start);
+    pillar->gameObject().SetActive(true);
+    pillar->StartCoroutine(pillar->CRMovingUp(riseTime));
+
+    newestCenterPillarControl = nullptr;
+    if (CenterPillarController* square = pools->GetCenterPillarControl(GetCenterPillarSizeType(size))) {
+        square->transform().position(pillar->transform().position());
+        square->transform().SetParent(&pillar->transform(), true);
+        square->gameObject().SetActive(true);
+        square->StartFading();
+        newestCenterPillarControl = square;
+    }
+
+    RotatePlayer(start);
+    newestPillarControl = pillar;
+
+    // The road stands on the edge of the character's pillar, facing the new one.
+    RoadPathController* road = nullptr;
+    if (previous) {
+        if (data.PillarDirection() == PillarDirection::RIGHT) {
+            road = pools->GetRightRoadPathControl();
+            if (road) {
+                road->transform().position(previous->GetRightCornerPosition());
+                road->transform().eulerAngles(kRightRoadAngles);
+            }
+        } else {
+            road = pools->GetForwardRoadPathControl();
+            if (road) {
+                road->transform().position(previous->GetForwardCornerPosition());
+                road->transform().eulerAngles(kForwardRoadAngles);
+            }
+        }
+    }
+    if (road) {
+        road->gameObject().SetActive(true);
+        road->OnSetup(roadPathScaleUpSpeed, riseTime + kTouchAfterRise);
+    }
+    newestRoadPathControl = road;
+    previousPillarControl = pillar;
+    listPillarCreationData.erase(listPillarCreationData.begin());
+
+    platform::Trace::Event("pillar")
+        .Str("direction", Tolvane::ToString(data.PillarDirection()))
+        .Int("distance", static_cast<long long>(data.PillarDistance()))
+        .Str("size", Tolvane::ToString(size))
+        .Int("left", static_cast<long long>(listPillarCreationData.size()));
+}
+
+void IngameManager::CreateFadingSquare(const Vector3& position, PillarSizeType pillarSizeType) {
+    EffectManager* effects = EffectManager::Instance.get();
+    if (!effects) return;
+    FadingSquareController* square = effects->GetFadingSquareControl(GetFadingSquareSizeType(pillarSizeType));
+    if (!square) return;
+    square->transform().position(position);
+    square->gameObject().SetActive(true);
+    square->ScaleAndFadeOut();
+}
+
+void IngameManager::CreateCoin(const Vector3& position) {
+    PoolManager* pools = PoolManager::Instance.get();
+    ItemController* coin = pools ? pools->GetCoinControl() : nullptr;
+    if (!coin) return;
+    coin->transform().position(position);
+    coin->gameObject().SetActive(true);
+    coin->OnSetup();
+}
+
+void IngameManager::RotateDownLastRoadPath() {
+    if (RoadPathController* road = newestRoadPathControl.get()) road->RotateDown();
+}
+
+void IngameManager::UpdatePillarPassed(float fillingTime) {
+    ++totalPillarsPassed;
+    const float progress =
+        totalPillars > 0 ? static_cast<float>(totalPillarsPassed) / static_cast<float>(totalPillars) : 1.f;
+    UpdateLevelProgress(progress, fillingTime);
+}
+
+// --- parts of the game that arrive later -------------------------------------------------------
+
+// The view manager shows the in-game view from here once it exists.
+void IngameManager::NotifyLoadingSceneDone() {}
+
+// The character stands at the scene's origin until it exists.
+Vector3 IngameManager::PlayerPosition() const { return Vector3::zero(); }
+
+// The character turns towards a new pillar once it exists.
+void IngameManager::RotatePlayer(const Vector3&) {}
+
+// The HUD's level bar fills from here once it exists.
+void IngameManager::UpdateLevelProgress(float, float) {}
+
+// The share service takes the end screen's screenshot from here once it exists.
+void IngameManager::CreateScreenshot() {}
+
+bool IngameManager::IsRewardedVideoAdReady() const { return rewardedVideoReadyStandIn && rewardedVideoReadyStandIn(); }
+
+// --- content -----------------------------------------------------------------------------------
+
+namespace {
+
+const char* SizeName(int s) { return Tolvane::ToString(static_cast<PillarSizeType>(s)); }
+
+// What the course can ask of the pools and the effect pools, checked once all objects of the
+// scene exist: for every surface the player can choose, a finish pillar, the NORMAL first pillar
+// and every size a config can draw (an empty size list draws SMALL); the centre squares those
+// draws map to, plus MEDIUM for the finish pillar; fading squares for every pillar in use,
+// finish pillars included.
+void CheckCourseContent(const IngameManager& self, const platform::ContentCheck& c) {
+    const platform::Scene* scene = self.gameObject().scene();
+    if (!scene) return;
+    const PoolManager* pools = nullptr;
+    const EffectManager* effects = nullptr;
+    for (const auto& object : scene->objects()) {
+        if (!pools) pools = object->GetComponent<PoolManager>();
+        if (!effects) effects = object->GetComponent<EffectManager>();
+    }
+    if (!pools) return;
+
+    // Sizes the draw can give, with the field that asks for each (for the message).
+    bool drawn[5] = {false, false, false, false, false};
+    std::string askedBy[5];
+    for (size_t i = 0; i < self.listLevelConfig.size(); ++i) {
+        const Tolvane::LevelConfig& config = self.listLevelConfig[i];
+        const std::string at = "listLevelConfig[" + std::to_string(i) + "].listPillarSizeTypeFrequency";
+        if (config.listPillarConfig.size() >= 2 && config.listPillarSizeTypeFrequency.empty() && !drawn[0]) {
+            drawn[0] = true;
+            askedBy[0] = at;
+        }
+        for (size_t k = 0; k < config.listPillarSizeTypeFrequency.size(); ++k) {
+            const int s = static_cast<int>(config.listPillarSizeTypeFrequency[k].pillarSizeType);
+            if (s < 0 || s > 4 || drawn[s]) continue;
+            drawn[s] = true;
+            askedBy[s] = at + "[" + std::to_string(k) + "]";
+        }
+    }
+    const std::string poolsName = "the pools (" + pools->gameObject().name + ")";
+
+    for (int surfaceValue = 0; surfaceValue <= 5; ++surfaceValue) {
+        const auto surface = static_cast<Tolvane::PillarSurfaceType>(surfaceValue);
+        const std::string surfaceName = Tolvane::ToString(surface);
+        if (!pools->FindFinishedPillarTemplate(surface))
+            c.Fail("listLevelConfig", poolsName + " have no " + surfaceName + " finish pillar");
+        if (!pools->FindPillarTemplate(surface, PillarSizeType::NORMAL))
+            c.Fail("listLevelConfig", poolsName + " have no NORMAL " + surfaceName +
+                                          " pillar, which every level starts on");
+        for (int s = 0; s <= 4; ++s)
+            if (drawn[s] && !pools->FindPillarTemplate(surface, static_cast<PillarSizeType>(s)))
+                c.Fail(askedBy[s], poolsName + " have no " + SizeName(s) + " " + surfaceName + " pillar");
+    }
+
+    bool square[5] = {false, false, true, false, false};  // MEDIUM: the finish pillar's square
+    for (int s = 0; s <= 4; ++s)
+        if (drawn[s]) square[static_cast<int>(Tolvane::ToCenterPillarSizeType(static_cast<PillarSizeType>(s)))] = true;
+    for (int s = 0; s <= 4; ++s)
+        if (square[s] && !pools->FindCenterPillarTemplate(static_cast<Tolvane::CenterPillarSizeType>(s)))
+            c.Fail(s == 2 && !drawn[2] ? "listLevelConfig" : askedBy[s],
+                   poolsName + " have no " + SizeName(s) + " centre square");
+
+    if (!effects) return;
+    bool fading[5] = {false, true, false, false, false};  // NORMAL: the first pillar
+    for (int s = 0; s <= 4; ++s)
+        if (drawn[s]) fading[static_cast<int>(Tolvane::ToFadingSquareSizeType(static_cast<PillarSizeType>(s)))] = true;
+    for (int surfaceValue = 0; surfaceValue <= 5; ++surfaceValue)
+        if (const PillarController* finish =
+                pools->FindFinishedPillarTemplate(static_cast<Tolvane::PillarSurfaceType>(surfaceValue)))
+            fading[static_cast<int>(Tolvane::ToFadingSquareSizeType(finish->pillarSizeType))] = true;
+    for (int s = 0; s <= 4; ++s) {
+        if (!fading[s]) continue;
+        bool found = false;
+        for (const Ref<FadingSquareController>& ref : effects->fadingSquareControllers)
+            found = found || (ref && static_cast<int>(ref->fadingSquareSizeType) == s);
+        if (!found)
+            c.Fail(drawn[s] ? askedBy[s] : "listLevelConfig", "the effect pools (" + effects->gameObject().name +
+                                                                  ") have no " + SizeName(s) + " fading square");
+    }
+}
+
+}  // namespace
+
+void IngameManager::Reflect(platform::TypeBuilder<IngameManager>& t) {
+    t.Field("testingLevel", &IngameManager::testingLevel)
+        .Field("reviveWaitTime", &IngameManager::reviveWaitTime)
+        .Field("roadPlacingSpeed", &IngameManager::roadPlacingSpeed)
+        .Field("platformMovingUpSpeed", &IngameManager::platformMovingUpSpeed)
+        .Field("listLevelConfig", &IngameManager::listLevelConfig)
+        .Field("backgroundMaterial", &IngameManager::backgroundMaterial)
+        .Field("completeLevelEffectsTrans", &IngameManager::completeLevelEffectsTrans)
+        .Field("completeLevelEffects", &IngameManager::completeLevelEffects);
+    t.Check([](const IngameManager& self, const platform::ContentCheck& c) {
+        if (!(self.platformMovingUpSpeed > 0)) c.Fail("platformMovingUpSpeed", "a pillar must rise at a positive speed");
+        if (!(self.roadPlacingSpeed > 0)) c.Fail("roadPlacingSpeed", "a road must tip at a positive speed");
+        if (!(self.reviveWaitTime >= 0)) c.Fail("reviveWaitTime", "cannot be negative");
+        if (self.testingLevel < 0) c.Fail("testingLevel", "0 turns it off; a level number is positive");
+        CheckCourseContent(self, c);
+    });
+}
+
+TOLVANE_REGISTER_COMPONENT(IngameManager);

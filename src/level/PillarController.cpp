@@ -1,0 +1,70 @@
+#include "level/PillarController.h"
+
+#include "level/CenterPillarController.h"
+#include "level/IngameManager.h"
+#include "platform/content/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderAssets.h"
+#include "services/EasyType.h"
+
+using platform::Vector3;
+
+void PillarController::SetCenterPillar(::CenterPillarController* centerPillar) { centerPillarController_ = centerPillar; }
+
+Vector3 PillarController::Extent() const {
+    const platform::MeshRenderer* r = meshRenderer.get();
+    return r ? r->bounds().size() : Vector3::zero();
+}
+
+Vector3 PillarController::GetForwardCornerPosition() const {
+    return transform().position() + Vector3::forward() * (Extent().z * 0.5f);
+}
+
+Vector3 PillarController::GetBackCornerPosition() const {
+    return transform().position() + Vector3::back() * (Extent().z * 0.5f);
+}
+
+Vector3 PillarController::GetRightCornerPosition() const {
+    return transform().position() + Vector3::right() * (Extent().x * 0.5f);
+}
+
+Vector3 PillarController::GetLeftCornerPosition() const {
+    return transform().position() + Vector3::left() * (Extent().x * 0.5f);
+}
+
+platform::Routine PillarController::CRMovingUp(float movingTime) {
+    const Vector3 start = transform().position();
+    const Vector3 end(start.x, 0.f, start.z);
+    float t = 0;
+    while (t < movingTime) {
+        t += platform::Time::deltaTime();
+        const float factor = Tolvane::EasyType::MatchedLerpType(Tolvane::LerpType::Liner, t / movingTime);
+        transform().position(Vector3::Lerp(start, end, factor));
+        co_await platform::NextFrame{};
+    }
+    if (auto* square = GetComponentInChildren<::CenterPillarController>(false))
+        square->transform().SetParent(nullptr, true);
+}
+
+void PillarController::MoveUp(float movingTime) { StartCoroutine(CRMovingUp(movingTime)); }
+
+void PillarController::CreateFadingSquare() {
+    if (IngameManager* level = IngameManager::Instance.get())
+        level->CreateFadingSquare(transform().position(), pillarSizeType);
+}
+
+void PillarController::Reflect(platform::TypeBuilder<PillarController>& t) {
+    t.Field("pillarSurfaceType", &PillarController::pillarSurfaceType)
+        .Field("pillarSizeType", &PillarController::pillarSizeType)
+        .Field("meshRenderer", &PillarController::meshRenderer);
+    t.Check([](const PillarController& self, const platform::ContentCheck& c) {
+        if (!self.meshRenderer) c.Fail("meshRenderer", "a pillar needs its mesh renderer: its corners come from it");
+        const int surface = static_cast<int>(self.pillarSurfaceType);
+        if (surface < 0 || surface > 5) c.Fail("pillarSurfaceType", "not a surface type");
+        const int size = static_cast<int>(self.pillarSizeType);
+        if (size < 0 || size > 4) c.Fail("pillarSizeType", "not a size class");
+    });
+}
+
+TOLVANE_REGISTER_COMPONENT(PillarController);
