@@ -1,0 +1,115 @@
+#include "skins/SkinController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/store/Prefs.h"
+#include "services/ServicesManager.h"
+
+void SkinController::Awake() {
+    if (skinPrice == 0) {
+        platform::Prefs::SetInt(skinName, 1);
+        platform::Prefs::Save();
+    }
+    Tint(IsUnlocked() ? unlockedColor : lockedColor);
+}
+
+bool SkinController::IsUnlocked() const { return platform::Prefs::GetInt(skinName, 0) == 1; }
+
+void SkinController::Unlock() {
+    platform::Prefs::SetInt(skinName, 1);
+    platform::Prefs::Save();
+    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
+    if (Tolvane::SoundManager* sound = services ? services->SoundManager() : nullptr) sound->PlayOneSound(sound->unlock);
+    if (Tolvane::CoinManager* wallet = services ? services->CoinManager() : nullptr) wallet->RemoveTotalCoins(skinPrice);
+    Tint(unlockedColor);
+}
+
+// Only this copy's own material instances: the templates' shared materials stay as authored.
+void SkinController::Tint(const platform::Color& color) {
+    for (const auto& ref : meshRenders)
+        if (platform::MeshRenderer* r = ref.get()) r->material().color(color);
+}
+
+platform::MeshRenderer* SkinController::GetMeshFilter(int index) const {
+    if (index < 0 || index >= static_cast<int>(meshFilters.size())) return nullptr;
+    return meshFilters[static_cast<size_t>(index)].get();
+}
+
+platform::MeshRenderer* SkinController::GetMeshRender(int index) const {
+    if (index < 0 || index >= static_cast<int>(meshRenders.size())) return nullptr;
+    return meshRenders[static_cast<size_t>(index)].get();
+}
+
+platform::Vector3 SkinController::LeftTrailPos() const {
+    const platform::Transform* t = leftTrailTrans.get();
+    return t ? t->localPosition() : platform::Vector3{};
+}
+
+platform::Vector3 SkinController::RightTrailPos() const {
+    const platform::Transform* t = rightTrailTrans.get();
+    return t ? t->localPosition() : platform::Vector3{};
+}
+
+platform::MaterialPtr SkinController::Material() const {
+    const platform::MeshRenderer* r = GetMeshRender(0);
+    return r ? r->sharedMaterial : nullptr;
+}
+
+void SkinController::RotateThisSkin(float speed) { StartCoroutine(CRRotatingSkin(speed)); }
+
+void SkinController::ResetRotation(float speed) {
+    StopAllCoroutines();
+    StartCoroutine(CRResetRotation(speed));
+}
+
+void SkinController::MoveByVector(const platform::Vector3& dir) { transform().position(transform().position() + dir); }
+
+void SkinController::SetLocalScale(const platform::Vector3& scale) { transform().localScale(scale); }
+
+platform::Routine SkinController::CRRotatingSkin(float speed) {
+    for (;;) {
+        transform().eulerAngles(transform().eulerAngles() + platform::Vector3(0, speed * platform::Time::deltaTime(), 0));
+        co_await platform::NextFrame{};
+    }
+}
+
+// Winds back through decreasing yaw (350 degrees turns back 350, not forward 10).
+platform::Routine SkinController::CRResetRotation(float speed) {
+    const platform::Vector3 startRotation = transform().eulerAngles();
+    const platform::Vector3 endRotation{};
+    float timePast = 0;
+    const float rotateTime = std::fabs(0.f - startRotation.y) / speed;
+    // Written as "while not done" so a speed of 0 at yaw 0 (0 / 0) ends at once too.
+    while (rotateTime > timePast) {
+        timePast += platform::Time::deltaTime();
+        const float k = std::clamp(timePast / rotateTime, 0.f, 1.f);
+        transform().eulerAngles(startRotation + (endRotation - startRotation) * k);
+        co_await platform::NextFrame{};
+    }
+}
+
+void SkinController::Reflect(platform::TypeBuilder<SkinController>& t) {
+    t.Field("skinName", &SkinController::skinName)
+        .Field("skinPrice", &SkinController::skinPrice)
+        .Field("lockedColor", &SkinController::lockedColor)
+        .Field("unlockedColor", &SkinController::unlockedColor)
+        .Field("leftTrailTrans", &SkinController::leftTrailTrans)
+        .Field("rightTrailTrans", &SkinController::rightTrailTrans)
+        .Field("meshFilters", &SkinController::meshFilters)
+        .Field("meshRenders", &SkinController::meshRenders);
+    t.Check([](const SkinController& self, const platform::ContentCheck& c) {
+        if (self.skinName.empty()) c.Fail("skinName", "a skin needs a name: it keys its unlock flag");
+        if (self.skinPrice < 0) c.Fail("skinPrice", "a price cannot be negative");
+        if (self.meshFilters.empty() || !self.meshFilters[0]) c.Fail("meshFilters", "element 0 must be the car body");
+        if (self.meshRenders.empty() || !self.meshRenders[0]) c.Fail("meshRenders", "element 0 must be the car body");
+        if (!self.meshFilters[0]->mesh) c.Fail("meshFilters", "the body renderer has no mesh");
+        if (!self.leftTrailTrans) c.Fail("leftTrailTrans", "missing");
+        if (!self.rightTrailTrans) c.Fail("rightTrailTrans", "missing");
+    });
+}
+
+TOLVANE_REGISTER_COMPONENT(SkinController);
