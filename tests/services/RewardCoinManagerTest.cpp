@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Routine.h"
+#include "platform/store/Prefs.h"
+#include "services/ServicesTestKit.h"
+
+using platform::AudioCall;
+using Tolvane::CoinManager;
+using Tolvane::RewardCoinManager;
+
+namespace {
+
+class RewardCoinManagerTest : public servicestest::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        Tolvane::ServicesManager* services = PlaceServices();
+        ASSERT_NE(services, nullptr);
+        wallet = services->CoinManager();
+        reward = services->RewardCoinManager();
+        ASSERT_TRUE(wallet && reward);
+        Frame();
+    }
+    CoinManager* wallet = nullptr;
+    RewardCoinManager* reward = nullptr;
+};
+
+TEST_F(RewardCoinManagerTest, TotalCountEndsExactlyWhateverTheFrameTimes) {
+    struct Case {
+        const char* name;
+        std::vector<double> steps;  // repeated until the count is over
+        int reachedAt;              // frame that shows the full amount, delay included; 0: any
+    };
+    const Case cases[] = {
+        {"60 fps", {1.0 / 60}, 18 + 29},
+        {"30 fps", {1.0 / 30}, 9 + 14},
+        {"uneven", {0.011, 0.047, 0.023, 0.09}, 0},
+        {"one long frame finishes the count in one step", {0.7}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wallet->SetTotalCoins(0);
+        platform::NullAudio::calls().clear();
+        const size_t routines = platform::RoutineScheduler::LiveCount();
+        reward->RewardTotalCoins(100, 0.3f);
+        EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "rewarded"), 1);
+        int previous = 0;
+        int frames = 0;
+        int reachedAt = 0;
+        double elapsed = 0;
+        while (platform::RoutineScheduler::LiveCount() > routines && frames < 200) {
+            const double dt = c.steps[static_cast<size_t>(frames) % c.steps.size()];
+            Frame(dt);
+            ++frames;
+            elapsed += dt;
+            const int now = wallet->TotalCoins();
+            if (elapsed < 0.3 - 1e-6) EXPECT_EQ(now, 0) << "counting before the delay passed";
+            EXPECT_GE(now, previous);
+            EXPECT_LE(now, 100);
+            if (now == 100 && !reachedAt) reachedAt = frames;
+            previous = now;
+        }
+        EXPECT_EQ(platform::Prefs::GetInt("TOTALCOINS", -1), 100);
+        // Float time sums may need one step more than the exact 0.5 s.
+        if (c.reachedAt) EXPECT_NEAR(reachedAt, c.reachedAt, 1);
+        EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "rewarded"), 1);
+    }
+}
+
+TEST_F(RewardCoinManagerTest, ClaimCountsBalanceUpAndRunCountDownTogether) {
+    wallet->SetTotalCoins(340);
+    wallet->SetCollectedCoins(12);
+    reward->RewardTotalCoins(12, 0.3f);
+    reward->RemoveCollectedCoins(0.3f);
+    EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "rewarded"), 1);  // only the reward plays
+    Frames(18);  // the delay ends and the first step counts 1/60 s
+    EXPECT_EQ(wallet->TotalCoins(), 340);
+    EXPECT_EQ(wallet->CollectedCoins(), 11);
+    Frames(8);  // 0.15 s into the count: eased 0.51
+    EXPECT_EQ(wallet->TotalCoins(), 346);
+    EXPECT_EQ(wallet->CollectedCoins(), 5);
+    Frames(26);
+    EXPECT_EQ(wallet->TotalCoins(), 352);
+    EXPECT_EQ(wallet->CollectedCoins(), 0);
+}
+
+TEST_F(RewardCoinManagerTest, ChangesMadeDuringACountAreKept) {
+    struct Case {
+        const char* name;
+        void (*start)(CoinManager&, RewardCoinManager&);
+        void (*meanwhile)(CoinManager&, RewardCoinManager&);  // 10 frames in
+        int total;
+        int collected;
+    };
+    const Case cases[] = {
+        {"a purchase paid during a total count stays paid",
+         [](CoinManager& w, RewardCoinManager& r) { w.SetTotalCoins(1000); r.RewardTotalCoins(500, 0); },
+         [](CoinManager& w, RewardCoinManager&) { w.RemoveTotalCoins(250); }, 1250, 0},
+        {"two overlapping total counts both pay",
+         [](CoinManager& w, RewardCoinManager& r) { w.SetTotalCoins(10); r.RewardTotalCoins(100, 0); },
+         [](CoinManager&, RewardCoinManager& r) { r.RewardTotalCoins(50, 0.1f); }, 160, 0},
+        {"a coin collected while the run count drains is kept",
+         [](CoinManager& w, RewardCoinManager& r) { w.SetCollectedCoins(12); r.RemoveCollectedCoins(0); },
+         [](CoinManager& w, RewardCoinManager&) { w.AddCollectedCoins(1); }, 0, 1},
+        {"a run-count reward overlapping the drain",
+         [](CoinManager& w, RewardCoinManager& r) { w.SetCollectedCoins(20); r.RemoveCollectedCoins(0); },
+         [](CoinManager&, RewardCoinManager& r) { r.RewardCollectedCoins(7, 0); }, 0, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wallet->SetTotalCoins(0);
+        wallet->SetCollectedCoins(0);
+        c.start(*wallet, *reward);
+        Frames(10);
+        c.meanwhile(*wallet, *reward);
+        Frames(60);
+        EXPECT_EQ(wallet->TotalCoins(), c.total);
+        EXPECT_EQ(wallet->CollectedCoins(), c.collected);
+    }
+}
+
+TEST_F(RewardCoinManagerTest, DrainingAnEmptyRunCountKeepsZeroAndTakesHalfASecond) {
+    const size_t routines = platform::RoutineScheduler::LiveCount();
+    reward->RemoveCollectedCoins(0.2f);
+    Frames(12 + 29);  // delay, then 29 of the 30 counting steps
+    EXPECT_GT(platform::RoutineScheduler::LiveCount(), routines);
+    EXPECT_EQ(wallet->CollectedCoins(), 0);
+    Frames(2);
+    EXPECT_EQ(platform::RoutineScheduler::LiveCount(), routines);
+    EXPECT_EQ(wallet->CollectedCoins(), 0);
+    EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// Shared by the services and skin tests: a fresh engine at a fixed step, an in-memory settings
+// store, the real templates loaded, and the null audio backend recording.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/store/SettingsStore.h"
+#include "services/ServicesManager.h"
+
+namespace servicestest {
+
+class ServicesFixture : public ::testing::Test {
+protected:
+    static constexpr double kStep = 1.0 / 60;
+
+    void SetUp() override {
+        Reset();
+        store_ = std::make_unique<platform::SettingsStore>("");
+        platform::SettingsStore::SetMain(store_.get());
+        platform::Content::LoadTemplates();
+        platform::NullAudio::calls().clear();
+        platform::NullAudio::recording = true;
+    }
+    void TearDown() override {
+        Reset();
+        platform::NullAudio::recording = false;
+        platform::NullAudio::calls().clear();
+        platform::Content::Unload();
+        platform::SettingsStore::SetMain(nullptr);
+        store_.reset();
+    }
+    static void Reset() {
+        platform::Engine::Shutdown();
+        platform::SceneManager::SetBuilder(nullptr);
+        platform::Time::Reset();
+    }
+
+    // A copy of the "Services" template in the running scene, awake at once.
+    static Tolvane::ServicesManager* PlaceServices() {
+        platform::GameObject* proto = platform::Content::Template("Services");
+        EXPECT_NE(proto, nullptr);
+        if (!proto) return nullptr;
+        platform::Instantiate(*proto);
+        return Tolvane::ServicesManager::Instance.get();
+    }
+
+    static void Frame(double seconds = kStep) {
+        std::string error;
+        ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
+    }
+    static void Frames(int n, double seconds = kStep) {
+        for (int i = 0; i < n; ++i) Frame(seconds);
+    }
+
+    static int CountCalls(platform::AudioCall::Op op, std::string_view channel, std::string_view clip = {}) {
+        int n = 0;
+        for (const auto& c : platform::NullAudio::calls())
+            if (c.op == op && c.channel == channel && (clip.empty() || c.clip == clip)) ++n;
+        return n;
+    }
+
+    std::unique_ptr<platform::SettingsStore> store_;
+};
+
+}  // namespace servicestest
