@@ -57,7 +57,9 @@ TEST_F(RewardCoinManagerTest, TotalCountEndsExactlyWhateverTheFrameTimes) {
             ++frames;
             elapsed += dt;
             const int now = wallet->TotalCoins();
-            if (elapsed < 0.3 - 1e-6) EXPECT_EQ(now, 0) << "counting before the delay passed";
+            if (elapsed < 0.3 - 1e-6) {
+                EXPECT_EQ(now, 0) << "counting before the delay passed";
+            }
             EXPECT_GE(now, previous);
             EXPECT_LE(now, 100);
             if (now == 100 && !reachedAt) reachedAt = frames;
@@ -65,7 +67,9 @@ TEST_F(RewardCoinManagerTest, TotalCountEndsExactlyWhateverTheFrameTimes) {
         }
         EXPECT_EQ(platform::Prefs::GetInt("TOTALCOINS", -1), 100);
         // Float time sums may need one step more than the exact 0.5 s.
-        if (c.reachedAt) EXPECT_NEAR(reachedAt, c.reachedAt, 1);
+        if (c.reachedAt) {
+            EXPECT_NEAR(reachedAt, c.reachedAt, 1);
+        }
         EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "rewarded"), 1);
     }
 }

@@ -134,8 +134,11 @@ TEST_F(SoundManagerTest, MusicFadesInToAThirdOfFullAndOutToSilence) {
     NullAudio::calls().clear();
     sound->PlayMusic(sound->background_1, 2.0f);
     ASSERT_EQ(CountCalls(AudioCall::Op::Play, "MusicSource", "background_1"), 1);
-    for (const auto& c : NullAudio::calls())
-        if (c.op == AudioCall::Op::Play) EXPECT_EQ(c.volume, 0.f);
+    for (const auto& c : NullAudio::calls()) {
+        if (c.op == AudioCall::Op::Play) {
+            EXPECT_EQ(c.volume, 0.f);
+        }
+    }
 }
 
 TEST_F(SoundManagerTest, WithMusicOffALevelStaysSilentUntilTheNextPlayAfterSwitchingOn) {
