@@ -251,24 +251,29 @@ void IngameManager::PlanCourse(const Tolvane::LevelConfig& config) {
     }
 }
 
-// The entry whose frequency lies farthest from the draw wins, a tie going to the later entry;
-// that is how the levels were tuned, so it stays.
-PillarSizeType IngameManager::GetPillarSizeType() const {
-    const Tolvane::LevelConfig* config = CurrentLevelConfig();
-    if (!config) return PillarSizeType::SMALL;
-    float sum = 0;
-    for (const Tolvane::PillarSizeTypeFrequency& f : config->listPillarSizeTypeFrequency) sum += f.appearanceFrequency;
-    const float r = platform::Random::Range(0.f, sum);
+// Farthest, not nearest, and ties to the later entry: that is how the levels were tuned, so it stays.
+// Frequencies are authored as decimals that floats only approximate (0.1 and 0.9 do not lie
+// equally far from 0.5 in binary), so distances this close count as a tie.
+PillarSizeType IngameManager::PickPillarSizeType(const std::vector<Tolvane::PillarSizeTypeFrequency>& list, float r) {
+    constexpr float kTie = 1e-6f;
     float best = 0;
     PillarSizeType result = PillarSizeType::SMALL;
-    for (const Tolvane::PillarSizeTypeFrequency& f : config->listPillarSizeTypeFrequency) {
+    for (const Tolvane::PillarSizeTypeFrequency& f : list) {
         const float dist = std::fabs(f.appearanceFrequency - r);
-        if (best <= dist) {
+        if (best - kTie <= dist) {
             best = dist;
             result = f.pillarSizeType;
         }
     }
     return result;
+}
+
+PillarSizeType IngameManager::GetPillarSizeType() const {
+    const Tolvane::LevelConfig* config = CurrentLevelConfig();
+    if (!config) return PillarSizeType::SMALL;
+    float sum = 0;
+    for (const Tolvane::PillarSizeTypeFrequency& f : config->listPillarSizeTypeFrequency) sum += f.appearanceFrequency;
+    return PickPillarSizeType(config->listPillarSizeTypeFrequency, platform::Random::Range(0.f, sum));
 }
 
 Tolvane::FadingSquareSizeType IngameManager::GetFadingSquareSizeType(PillarSizeType pillarSizeType) const {

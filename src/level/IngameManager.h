@@ -85,6 +85,9 @@ public:
     // The next planned pillar rises with its centre square and a fresh road stands at the edge
     // of the character's pillar; with nothing planned left, the level is completed.
     void CreateNextPillar();
+    // The size draw's rule for a drawn r in [0, sum of frequencies]: the entry whose frequency
+    // lies farthest from r, a tie going to the later entry; SMALL for an empty list.
+    static Tolvane::PillarSizeType PickPillarSizeType(const std::vector<Tolvane::PillarSizeTypeFrequency>& list, float r);
     Tolvane::FadingSquareSizeType GetFadingSquareSizeType(Tolvane::PillarSizeType pillarSizeType) const;
     Tolvane::CenterPillarSizeType GetCenterPillarSizeType(Tolvane::PillarSizeType pillarSizeType) const;
     void CreateFadingSquare(const platform::Vector3& position, Tolvane::PillarSizeType pillarSizeType);

@@ -1,0 +1,129 @@
+#pragma once
+// Shared by the level and effect tests: a fresh engine at a fixed 1/60 s step, an in-memory
+// settings store, the real templates, the null audio backend recording, and the shipped
+// "Ingame" scene ready to be loaded (its level controller can be adjusted before its start).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/IngameManager.h"
+#include "level/PoolManager.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/store/SettingsStore.h"
+
+namespace leveltest {
+
+// Records every state change it is told about, under its own name.
+class StateProbe : public platform::Component {
+public:
+    std::string id;
+    std::vector<std::string>* log = nullptr;
+    bool sawRevived = false;  // IsRevived as seen inside the last Ingame_Playing
+    void OnStateChanged(Tolvane::IngameState state) {
+        if (log) log->push_back(id + ":" + Tolvane::ToString(state));
+        if (state == Tolvane::IngameState::Ingame_Playing)
+            if (IngameManager* level = IngameManager::Instance.get()) sawRevived = level->IsRevived();
+    }
+};
+
+class LevelFixture : public ::testing::Test {
+protected:
+    static constexpr double kStep = 1.0 / 60;
+
+    void SetUp() override {
+        Reset();
+        store_ = std::make_unique<platform::SettingsStore>("");
+        platform::SettingsStore::SetMain(store_.get());
+        platform::Content::LoadTemplates();
+        platform::Content::InstallSceneBuilder();
+        platform::NullAudio::calls().clear();
+        platform::NullAudio::recording = true;
+        platform::Random::InitState(1);
+        IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
+        IngameManager::rewardedVideoReadyStandIn = nullptr;
+        IngameManager::GameStateChanged.Clear();
+        // Routines run their first step when started; between frames they see the last frame's time.
+        Frame();
+    }
+    void TearDown() override {
+        IngameManager::GameStateChanged.Clear();
+        IngameManager::rewardedVideoReadyStandIn = nullptr;
+        IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
+        Reset();
+        platform::NullAudio::recording = false;
+        platform::NullAudio::calls().clear();
+        platform::Content::Unload();
+        platform::SettingsStore::SetMain(nullptr);
+        store_.reset();
+    }
+    static void Reset() {
+        platform::Engine::Shutdown();
+        platform::SceneManager::SetBuilder(nullptr);
+        platform::Time::Reset();
+    }
+
+    // The shipped scene, live; its level controller has not started yet.
+    static IngameManager* LoadIngame() {
+        std::string error;
+        EXPECT_TRUE(platform::SceneManager::LoadNow("Ingame", error)) << error;
+        return IngameManager::Instance.get();
+    }
+    // The shipped scene with the level controller's configs replaced, started by one frame.
+    static IngameManager* StartLevel(std::vector<Tolvane::LevelConfig> configs, int testingLevel = 1) {
+        IngameManager* level = LoadIngame();
+        if (!level) return nullptr;
+        level->listLevelConfig = std::move(configs);
+        level->testingLevel = testingLevel;
+        Frame();
+        return level;
+    }
+
+    static void Frame(double seconds = kStep) {
+        std::string error;
+        ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
+    }
+    static void Frames(int n, double seconds = kStep) {
+        for (int i = 0; i < n; ++i) Frame(seconds);
+    }
+
+    // A probe in the running scene, subscribed to the level's state changes.
+    StateProbe* Subscribe(const std::string& id) {
+        platform::GameObject* go = platform::GameObject::Create("Probe " + id);
+        auto* probe = go->AddComponent<StateProbe>();
+        probe->id = id;
+        probe->log = &stateLog_;
+        IngameManager::GameStateChanged.Add<&StateProbe::OnStateChanged>(probe);
+        return probe;
+    }
+
+    static Tolvane::PillarConfig Pillar(Tolvane::PillarDirection direction, int minDistance, int maxDistance) {
+        Tolvane::PillarConfig p;
+        p.pillarDirection = direction;
+        p.minPillarDistance = minDistance;
+        p.maxPillarDistance = maxDistance;
+        return p;
+    }
+    // Covers every level, with the given pillars and one size.
+    static Tolvane::LevelConfig Config(std::vector<Tolvane::PillarConfig> pillars,
+                                       Tolvane::PillarSizeType size = Tolvane::PillarSizeType::BIG) {
+        Tolvane::LevelConfig c;
+        c.minLevel = 0;
+        c.maxLevel = 1000;
+        c.listPillarConfig = std::move(pillars);
+        c.listPillarSizeTypeFrequency = {{size, 0.5f}};
+        return c;
+    }
+
+    std::unique_ptr<platform::SettingsStore> store_;
+    std::vector<std::string> stateLog_;
+};
+
+}  // namespace leveltest

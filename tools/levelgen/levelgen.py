@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""Writes the level content: pillar, square, road, coin and effect templates with their meshes
+and materials, and the "Ingame" scene with the level progression.
+
+    python3 tools/levelgen/levelgen.py        (from the repository root)
+
+The output is committed; edit this script and run it again rather than editing the JSON.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+SURFACES = ["GRASS", "ROCK", "SAND", "ICE", "SQUARE_CYAN", "SQUARE_RED"]
+SIZES = ["SMALL", "NORMAL", "MEDIUM", "BIG", "HUGE"]
+# Top face width of a pillar of each size; the car is about 1.2 long.
+PILLAR_WIDTH = {"SMALL": 2.0, "NORMAL": 3.0, "MEDIUM": 4.0, "BIG": 5.0, "HUGE": 6.0}
+# The centre square is a small target; it spreads to five times its size when hit.
+CENTER_WIDTH = {"SMALL": 0.6, "NORMAL": 0.8, "MEDIUM": 1.0, "BIG": 1.2, "HUGE": 1.4}
+# A fading square covers the top of a pillar of its size.
+FADING_WIDTH = PILLAR_WIDTH
+FINISH_SIZE = "MEDIUM"
+PILLAR_HEIGHT = 30.0  # reaches well down into the depth; the top face is at the pivot (y = 0)
+
+# top, upper body, lower body
+PALETTE = {
+    "GRASS": ("#5fb548", "#8a5a3b", "#6b4429"),
+    "ROCK": ("#a3a3a6", "#7d7d82", "#66666b"),
+    "SAND": ("#efdcaa", "#d9bf85", "#c4a66a"),
+    "ICE": ("#e6f7ff", "#a9daf2", "#8cc8e8"),
+    "SQUARE_CYAN": ("#19e3ee", "#00a8b8", "#007f8c"),
+    "SQUARE_RED": ("#ff4747", "#cc1f2b", "#a0121d"),
+}
+
+
+def name_of(s):
+    return "".join(p.capitalize() for p in s.split("_"))
+
+
+def pillar_parts(surface, width, finish):
+    top, upper, lower = PALETTE[surface]
+    cap = 0.6
+    parts = []
+    if finish:
+        # A chequered top: the finish line.
+        n = 4
+        cell = width / n
+        for i in range(n):
+            for k in range(n):
+                x = -width / 2 + cell * (i + 0.5)
+                z = -width / 2 + cell * (k + 0.5)
+                parts.append({"box": [cell, cap, cell], "at": [x, -cap / 2, z],
+                              "color": "#f4f4f4" if (i + k) % 2 == 0 else "#222228"})
+    else:
+        parts.append({"box": [width, cap, width], "at": [0, -cap / 2, 0], "color": top})
+    body = width * 0.94
+    upper_h = 4.0
+    parts.append({"box": [body, upper_h, body], "at": [0, -cap - upper_h / 2, 0], "color": upper})
+    lower_h = PILLAR_HEIGHT - cap - upper_h
+    # Narrowing a little into the depth.
+    parts.append({"frustum": [body * 0.8, lower_h, body * 0.8], "top": 1.15,
+                  "at": [0, -cap - upper_h - lower_h / 2, 0], "color": lower})
+    if surface == "ROCK":
+        # A few ledges, inside the top face's footprint so the corners stay where they are.
+        for (x, y, z, w) in [(-0.38, -6.5, 0.2, 0.3), (0.37, -11.0, -0.25, 0.28), (-0.1, -16.0, -0.36, 0.28)]:
+            parts.append({"box": [body * w, 1.6, body * w], "at": [x * body, y, z * body], "color": upper})
+    if surface in ("SQUARE_CYAN", "SQUARE_RED"):
+        parts.append({"box": [body * 1.0, 0.35, body * 1.0], "at": [0, -cap - 1.2, 0], "color": "#ffffff"})
+    if surface == "GRASS":
+        # Turf hanging over the earth below the top face.
+        parts.append({"box": [width * 0.97, 0.5, width * 0.97], "at": [0, -cap - 0.25, 0], "color": "#4b9a38"})
+    return parts
+
+
+def material_of(surface):
+    return "PillarIce" if surface == "ICE" else "PillarOpaque"
+
+
+def build():
+    meshes, materials, pillars, course = {}, {}, [], []
+
+    materials["PillarOpaque"] = {"color": "#ffffff"}
+    materials["PillarIce"] = {"color": [1, 1, 1, 0.82], "mode": "transparent"}
+    materials["CenterSquare"] = {"color": "#ffd23f", "mode": "transparent"}
+    materials["FadingSquare"] = {"color": [1, 1, 1, 0.85], "mode": "transparent"}
+    materials["Road"] = {"color": "#ffffff"}
+    materials["Coin"] = {"color": "#ffffff", "mode": "unlit"}
+    materials["LevelBackground"] = {"color": "#ffffff", "mode": "background", "tint": "#8ec9f0"}
+
+    for surface in SURFACES:
+        for size in SIZES:
+            mesh = "Pillar%s%s" % (name_of(surface), name_of(size))
+            meshes[mesh] = {"parts": pillar_parts(surface, PILLAR_WIDTH[size], False)}
+            pillars.append({
+                "name": mesh,
+                "components": [
+                    {"type": "MeshRenderer", "mesh": mesh, "material": material_of(surface)},
+                    {"type": "PillarController", "pillarSurfaceType": surface, "pillarSizeType": size,
+                     "meshRenderer": mesh},
+                ],
+            })
+        mesh = "FinishPillar%s" % name_of(surface)
+        meshes[mesh] = {"parts": pillar_parts(surface, PILLAR_WIDTH[FINISH_SIZE], True)}
+        pillars.append({
+            "name": mesh,
+            "components": [
+                {"type": "MeshRenderer", "mesh": mesh, "material": material_of(surface)},
+                {"type": "PillarController", "pillarSurfaceType": surface, "pillarSizeType": FINISH_SIZE,
+                 "meshRenderer": mesh},
+                {"type": "FinishedPillarController"},
+            ],
+        })
+
+    for size in SIZES:
+        # One unit high, flattened to 0.05 by the pulse; just above the pillar's top face.
+        w = CENTER_WIDTH[size]
+        mesh = "CenterSquare%s" % name_of(size)
+        meshes[mesh] = {"parts": [{"box": [w, 1.0, w], "at": [0, 0.6, 0], "color": "#ffffff"}]}
+        pillars.append({
+            "name": mesh,
+            "scale": [1, 0.05, 1],
+            "components": [
+                {"type": "MeshRenderer", "mesh": mesh, "material": "CenterSquare"},
+                {"type": "CenterPillarController", "centerPillarSizeType": size, "meshRenderer": mesh},
+            ],
+        })
+    for size in SIZES:
+        w = FADING_WIDTH[size]
+        mesh = "FadingSquare%s" % name_of(size)
+        meshes[mesh] = {"parts": [{"box": [w, 0.04, w], "at": [0, 0.05, 0], "color": "#ffffff"}]}
+        pillars.append({
+            "name": mesh,
+            "components": [
+                {"type": "MeshRenderer", "mesh": mesh, "material": "FadingSquare"},
+                {"type": "FadingSquareController", "fadingSquareSizeType": size, "meshRenderer": mesh},
+            ],
+        })
+
+    # Roads: origin at the near end, one unit long along the growing axis (the scale is the
+    # length), one unit wide, the top face flush with a pillar's top when laid.
+    meshes["RoadForward"] = {"parts": [
+        {"box": [0.8, 0.2, 1.0], "at": [0, -0.1, 0.5], "color": "#4a4a55"},
+        {"box": [0.1, 0.24, 1.0], "at": [-0.45, -0.12, 0.5], "color": "#e8e8e8"},
+        {"box": [0.1, 0.24, 1.0], "at": [0.45, -0.12, 0.5], "color": "#e8e8e8"},
+    ]}
+    meshes["RoadRight"] = {"parts": [
+        {"box": [1.0, 0.2, 0.8], "at": [0.5, -0.1, 0], "color": "#4a4a55"},
+        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.12, -0.45], "color": "#e8e8e8"},
+        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.12, 0.45], "color": "#e8e8e8"},
+    ]}
+    for kind, mesh in (("FORWARD_ROAD_PATH", "RoadForward"), ("RIGHT_ROAD_PATH", "RoadRight")):
+        course.append({
+            "name": mesh + "Path",
+            "components": [
+                {"type": "MeshRenderer", "mesh": mesh, "material": "Road"},
+                {"type": "RoadPathController", "roadPathType": kind, "meshRenderer": mesh + "Path"},
+            ],
+        })
+
+    meshes["Coin"] = {"parts": [
+        {"cylinder": [0.35, 0.1], "axis": "z", "sides": 12, "at": [0, 0.5, 0], "color": "#ffc629"},
+        {"cylinder": [0.24, 0.14], "axis": "z", "sides": 12, "at": [0, 0.5, 0], "color": "#ffe27a"},
+    ]}
+    course.append({
+        "name": "Coin",
+        "tag": "Coin",
+        "components": [
+            {"type": "MeshRenderer", "mesh": "Coin", "material": "Coin"},
+            {"type": "ItemController", "itemType": "COIN", "meshRender": "Coin",
+             "minRotatingSpeed": 150, "maxRotatingSpeed": 350},
+        ],
+    })
+    course.append({
+        "name": "CarTrail",
+        "components": [
+            {"type": "TrailRenderer", "time": 0.8, "startWidth": 0.22, "endWidth": 0.04,
+             "color": [0.12, 0.12, 0.15, 0.7], "minVertexDistance": 0.15},
+            {"type": "TrailController", "trailRenderer": "CarTrail"},
+        ],
+    })
+    course.append({
+        "name": "CoinShowEffect",
+        "components": [{"type": "ParticleSystem", "duration": 0.4, "startLifetime": 0.4, "startSpeed": 2.5,
+                        "startSize": 0.12, "startColor": "#fff6c8", "burstCount": 10, "gravity": 0,
+                        "spread": 1}],
+    })
+    course.append({
+        "name": "CoinCollectEffect",
+        "components": [{"type": "ParticleSystem", "duration": 0.6, "startLifetime": 0.6, "startSpeed": 4.5,
+                        "startSize": 0.16, "startColor": "#ffc629", "burstCount": 18, "gravity": 6,
+                        "spread": 0.8}],
+    })
+    meshes["Backdrop"] = {"parts": [{"box": [1, 1, 1], "color": "#ffffff"}]}
+    return meshes, materials, pillars, course
+
+
+# --- the level progression -----------------------------------------------------------------
+
+# (first level, pillars, right turns, distance from, distance to at the end of the level,
+#  sizes with frequencies, road speed range, coins per road, background)
+TIERS = [
+    (1, 4, 1, (10, 12), (11, 13), [("HUGE", 0.7), ("BIG", 0.3)], (55, 70), 3, "#8ec9f0"),
+    (3, 5, 1, (10, 12), (12, 15), [("HUGE", 0.5), ("BIG", 0.6), ("MEDIUM", 0.2)], (60, 78), 3, "#84d2c6"),
+    (6, 6, 2, (11, 13), (13, 17), [("BIG", 0.6), ("MEDIUM", 0.5), ("HUGE", 0.2)], (65, 88), 4, "#9fd98b"),
+    (10, 7, 2, (11, 14), (15, 19), [("MEDIUM", 0.6), ("BIG", 0.5), ("NORMAL", 0.3)], (70, 98), 4, "#f5c98a"),
+    (15, 8, 3, (12, 15), (16, 21), [("NORMAL", 0.6), ("MEDIUM", 0.5), ("BIG", 0.2)], (75, 108), 5, "#f4a98e"),
+    (25, 9, 4, (13, 16), (18, 23), [("NORMAL", 0.6), ("MEDIUM", 0.4), ("SMALL", 0.3)], (80, 118), 5, "#f29bb0"),
+    (40, 10, 4, (14, 17), (20, 25), [("SMALL", 0.5), ("NORMAL", 0.6), ("MEDIUM", 0.2)], (88, 128), 6, "#c3a3e6"),
+    (60, 11, 5, (15, 19), (22, 27), [("SMALL", 0.6), ("NORMAL", 0.5)], (95, 138), 6, "#8f9be0"),
+    (100, 12, 6, (16, 20), (24, 30), [("SMALL", 0.7), ("NORMAL", 0.4)], (100, 150), 7, "#5c6bb8"),
+]
+OPEN_END = 2147483647
+
+
+def level_configs():
+    configs = []
+    for i, (first, count, rights, near, far, sizes, speed, coins, color) in enumerate(TIERS):
+        last = TIERS[i + 1][0] if i + 1 < len(TIERS) else OPEN_END
+        pillars = []
+        # Rights spread over the level; the planner shuffles directions anyway and always
+        # starts with a forward one. Distance ranges widen from the first pillar to the last.
+        right_at = {round((k + 1) * count / (rights + 1)) for k in range(rights)}
+        for k in range(count):
+            f = k / (count - 1)
+            lo = round(near[0] + (far[0] - near[0]) * f)
+            hi = round(near[1] + (far[1] - near[1]) * f)
+            pillars.append({"pillarDirection": "RIGHT" if k in right_at else "FORWARD",
+                            "minPillarDistance": lo, "maxPillarDistance": max(hi, lo)})
+        configs.append({
+            "minLevel": first,
+            "maxLevel": last,
+            "backgroundColor": color,
+            "maxCoinsOnOneRoad": coins,
+            "minRoadPathScalingSpeed": speed[0],
+            "maxRoadPathScalingSpeed": speed[1],
+            "listPillarSizeTypeFrequency": [{"pillarSizeType": s, "appearanceFrequency": f} for s, f in sizes],
+            "listPillarConfig": pillars,
+            "finishedPillarConfig": {"pillarDirection": "FORWARD", "minPillarDistance": far[0],
+                                     "maxPillarDistance": far[1]},
+        })
+    return configs
+
+
+def scene():
+    sizes_tpl = lambda prefix: ["template:%s%s" % (prefix, name_of(s)) for s in SIZES]
+    type_datas = [{
+        "pillarSurfaceType": s,
+        "finishedPillarControl": "template:FinishPillar%s" % name_of(s),
+        "pillarControls": ["template:Pillar%s%s" % (name_of(s), name_of(z)) for z in SIZES],
+    } for s in SURFACES]
+    confetti = [("Confetti_Left", [-1.2, 0.3, 0], "#ff5a7a"), ("Confetti_Right", [1.2, 0.3, 0], "#4cc9f0"),
+                ("Confetti_Center", [0, 0.3, 0.8], "#ffd23f")]
+    objects = [
+        {"template": "Services"},
+        {"name": "Level", "components": [{
+            "type": "IngameManager",
+            "testingLevel": 0,
+            "reviveWaitTime": 5,
+            "roadPlacingSpeed": 300,
+            "platformMovingUpSpeed": 50,
+            "listLevelConfig": level_configs(),
+            "backgroundMaterial": "LevelBackground",
+            "completeLevelEffectsTrans": "CompleteLevelEffects",
+            "completeLevelEffects": ["CompleteLevelEffects/" + n for n, _, _ in confetti],
+        }]},
+        {"name": "Pools", "components": [{
+            "type": "PoolManager",
+            "forwardRoadPathPrefab": "template:RoadForwardPath",
+            "rightRoadPathPrefab": "template:RoadRightPath",
+            "coinControlPrefab": "template:Coin",
+            "carTrailPrefab": "template:CarTrail",
+            "pillarTypeDatas": type_datas,
+            "centerPillarControllers": sizes_tpl("CenterSquare"),
+        }]},
+        {"name": "Effects", "components": [{
+            "type": "EffectManager",
+            "coinShowEffectPrefab": "template:CoinShowEffect",
+            "coinCollectEffectPrefab": "template:CoinCollectEffect",
+            "fadingSquareControllers": sizes_tpl("FadingSquare"),
+        }]},
+        # The character takes this place; the first pillar rises under it.
+        {"name": "Player", "tag": "Player", "position": [0, 0, 0]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [-9, 14, -13], "rotation": [36, 35, 0],
+         "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 300}]},
+        {"name": "Sun", "rotation": [52, -35, 0],
+         "components": [{"type": "Light", "color": "#fff5e6", "intensity": 0.85}]},
+        {"name": "Background", "components": [{"type": "MeshRenderer", "mesh": "Backdrop",
+                                                "material": "LevelBackground"}]},
+        {"name": "CompleteLevelEffects", "active": False, "children": [
+            {"name": n, "position": p, "components": [{
+                "type": "ParticleSystem", "duration": 1.2, "startLifetime": 1.2, "startSpeed": 7,
+                "startSize": 0.2, "startColor": c, "burstCount": 40, "gravity": 7, "spread": 0.5}]}
+            for n, p, c in confetti]},
+    ]
+    return {"objects": objects}
+
+
+def write(rel, doc, compact_key=None):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        if compact_key:
+            # One entry per line: readable diffs without thousands of lines.
+            f.write("{\"%s\": " % compact_key)
+            items = doc[compact_key]
+            if isinstance(items, dict):
+                f.write("{\n")
+                f.write(",\n".join(" %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in items.items()))
+                f.write("\n}}\n")
+            else:
+                f.write("[\n")
+                f.write(",\n".join(" " + json.dumps(v) for v in items))
+                f.write("\n]}\n")
+        else:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
+def main():
+    meshes, materials, pillars, course = build()
+    write("meshes/level.json", {"meshes": meshes}, "meshes")
+    write("materials/level.json", {"materials": materials}, "materials")
+    write("templates/pillars.json", {"templates": pillars}, "templates")
+    write("templates/course.json", {"templates": course}, "templates")
+    write("scenes/Ingame.json", scene())
+
+
+if __name__ == "__main__":
+    main()
