@@ -146,15 +146,15 @@ void PoolManager::Reflect(platform::TypeBuilder<PoolManager>& t) {
             // A template of another surface would never be found free again: the pool would
             // clone a new pillar for every request.
             if (const PillarController* f = data.finishedPillarControl.get(); f && f->pillarSurfaceType != data.pillarSurfaceType)
-                c.Fail(at + "finishedPillarControl", "is a " + std::string(Tolvane::ToString(f->pillarSurfaceType)) +
-                                                         " pillar in the " + surface + " entry");
+                c.Fail(at + "finishedPillarControl", "is a pillar of " + std::string(Tolvane::ToString(f->pillarSurfaceType)) +
+                                                         ", not of " + surface);
             for (size_t k = 0; k < data.pillarControls.size(); ++k) {
                 const PillarController* p = data.pillarControls[k].get();
                 const std::string field = at + "pillarControls[" + std::to_string(k) + "]";
                 if (!p) c.Fail(field, "missing");
                 if (p->pillarSurfaceType != data.pillarSurfaceType)
-                    c.Fail(field, "is a " + std::string(Tolvane::ToString(p->pillarSurfaceType)) + " pillar in the " +
-                                      surface + " entry");
+                    c.Fail(field, "is a pillar of " + std::string(Tolvane::ToString(p->pillarSurfaceType)) + ", not of " +
+                                      surface);
             }
         }
         for (size_t i = 0; i < self.centerPillarControllers.size(); ++i)

@@ -94,9 +94,11 @@ protected:
         for (int i = 0; i < n; ++i) Frame(seconds);
     }
 
-    // A probe in the running scene, subscribed to the level's state changes.
+    // A probe subscribed to the level's state changes; it survives scene loads, as the ad policy
+    // and the screens do.
     StateProbe* Subscribe(const std::string& id) {
         platform::GameObject* go = platform::GameObject::Create("Probe " + id);
+        platform::DontDestroyOnLoad(*go);
         auto* probe = go->AddComponent<StateProbe>();
         probe->id = id;
         probe->log = &stateLog_;

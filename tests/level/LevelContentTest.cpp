@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/LevelTestKit.h"
+#include "platform/content/ContentError.h"
+#include "platform/core/Scene.h"
+
+using Json = nlohmann::json;
+using Tolvane::LevelConfig;
+using Tolvane::PillarDirection;
+
+namespace {
+
+class LevelContentTest : public leveltest::LevelFixture {
+protected:
+    static Json ShippedScene() {
+        std::ifstream in(platform::Content::Root() + "/scenes/Ingame.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return Json::parse(ss.str());
+    }
+    static Json& Component(Json& scene, const std::string& object) {
+        for (Json& o : scene["objects"])
+            if (o.value("name", "") == object) return o["components"][0];
+        ADD_FAILURE() << "no object " << object;
+        static Json none;
+        return none;
+    }
+    // The error the loader gives for the scene, or "" when it loads.
+    static std::string LoadError(const Json& scene) {
+        platform::Scene scratch("Ingame", false);
+        try {
+            platform::Content::BuildFromText("assets/scenes/Ingame.json", scene.dump(), scratch);
+        } catch (const platform::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    static std::vector<LevelConfig> ShippedConfigs() {
+        IngameManager* level = LoadIngame();
+        return level ? level->listLevelConfig : std::vector<LevelConfig>{};
+    }
+    static int Rights(const LevelConfig& c) {
+        return static_cast<int>(std::count_if(c.listPillarConfig.begin(), c.listPillarConfig.end(),
+                                              [](const auto& p) { return p.pillarDirection == PillarDirection::RIGHT; }));
+    }
+    static float MeanDistance(const LevelConfig& c) {
+        float sum = 0;
+        for (const auto& p : c.listPillarConfig) sum += 0.5f * static_cast<float>(p.minPillarDistance + p.maxPillarDistance);
+        return sum / static_cast<float>(c.listPillarConfig.size());
+    }
+    // The largest size class a level can draw: the widest pillar it may show.
+    static int WidestSize(const LevelConfig& c) {
+        int widest = 0;
+        for (const auto& f : c.listPillarSizeTypeFrequency) widest = std::max(widest, static_cast<int>(f.pillarSizeType));
+        return widest;
+    }
+};
+
+TEST_F(LevelContentTest, ShippedLevelsCoverEveryLevelFromOneUpWithoutAGap) {
+    std::vector<LevelConfig> configs = ShippedConfigs();
+    ASSERT_GE(configs.size(), 3u);
+    std::sort(configs.begin(), configs.end(), [](const auto& a, const auto& b) { return a.minLevel < b.minLevel; });
+    EXPECT_LE(configs.front().minLevel, 1);
+    long long coveredTo = configs.front().minLevel;  // every level below this is covered
+    for (const LevelConfig& c : configs) {
+        EXPECT_LE(c.minLevel, coveredTo) << "gap before level " << c.minLevel;
+        coveredTo = std::max<long long>(coveredTo, c.maxLevel);
+    }
+    EXPECT_EQ(coveredTo, INT_MAX);
+    for (const LevelConfig& c : configs) EXPECT_FALSE(c.listPillarConfig.empty()) << "levels from " << c.minLevel;
+}
+
+TEST_F(LevelContentTest, ShippedLevelsGetLongerNarrowerFasterWithMoreRightTurns) {
+    std::vector<LevelConfig> configs = ShippedConfigs();
+    ASSERT_GE(configs.size(), 3u);
+    std::sort(configs.begin(), configs.end(), [](const auto& a, const auto& b) { return a.minLevel < b.minLevel; });
+    for (size_t i = 1; i < configs.size(); ++i) {
+        const LevelConfig& a = configs[i - 1];
+        const LevelConfig& b = configs[i];
+        SCOPED_TRACE("levels from " + std::to_string(b.minLevel));
+        EXPECT_GE(b.listPillarConfig.size(), a.listPillarConfig.size());
+        EXPECT_GE(Rights(b), Rights(a));
+        EXPECT_GE(MeanDistance(b), MeanDistance(a));
+        EXPECT_GE(b.minRoadPathScalingSpeed, a.minRoadPathScalingSpeed);
+        EXPECT_GE(b.maxRoadPathScalingSpeed, a.maxRoadPathScalingSpeed);
+        EXPECT_LE(WidestSize(b), WidestSize(a));
+        EXPECT_NE(b.backgroundColor, a.backgroundColor);
+    }
+    const LevelConfig& first = configs.front();
+    const LevelConfig& last = configs.back();
+    EXPECT_LT(first.listPillarConfig.size(), last.listPillarConfig.size());
+    EXPECT_LT(Rights(first), Rights(last));
+    EXPECT_LT(first.maxRoadPathScalingSpeed, last.minRoadPathScalingSpeed);
+    EXPECT_EQ(WidestSize(first), static_cast<int>(Tolvane::PillarSizeType::HUGE));
+    EXPECT_LE(WidestSize(last), static_cast<int>(Tolvane::PillarSizeType::NORMAL));
+}
+
+TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
+    ASSERT_EQ(LoadError(ShippedScene()), "");
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> edit;
+        const char* field;    // in the message, after "field"
+        const char* message;  // part of the message
+    };
+    auto level = [](Json& s) -> Json& { return Component(s, "Level"); };
+    auto pools = [](Json& s) -> Json& { return Component(s, "Pools"); };
+    const Case cases[] = {
+        {"no FORWARD pillar",
+         [&](Json& s) {
+             for (Json& p : level(s)["listLevelConfig"][2]["listPillarConfig"]) p["pillarDirection"] = "RIGHT";
+         },
+         "IngameManager.listLevelConfig[2].listPillarConfig", "FORWARD"},
+        {"size without a template",
+         [&](Json& s) {
+             Json& rock = pools(s)["pillarTypeDatas"][1]["pillarControls"];
+             rock.erase(std::find(rock.begin(), rock.end(), Json("template:PillarRockBig")));
+         },
+         "listLevelConfig[0].listPillarSizeTypeFrequency[1]", "no BIG ROCK pillar"},
+        {"no NORMAL first pillar",
+         [&](Json& s) {
+             Json& ice = pools(s)["pillarTypeDatas"][3]["pillarControls"];
+             ice.erase(std::find(ice.begin(), ice.end(), Json("template:PillarIceNormal")));
+         },
+         "listLevelConfig", "no NORMAL ICE pillar"},
+        {"no finish pillar", [&](Json& s) { pools(s)["pillarTypeDatas"][2]["finishedPillarControl"] = nullptr; },
+         "listLevelConfig", "no SAND finish pillar"},
+        {"no MEDIUM centre square",
+         [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); }, "listLevelConfig[", "no MEDIUM centre square"},
+        {"no fading square",
+         [&](Json& s) { Component(s, "Effects")["fadingSquareControllers"].erase(4); }, "listLevelConfig[0]",
+         "no HUGE fading square"},
+        {"pillar filed under another surface",
+         [&](Json& s) { pools(s)["pillarTypeDatas"][0]["pillarControls"][0] = "template:PillarIceSmall"; },
+         "pillarTypeDatas[0].pillarControls[0]", "of ICE, not of GRASS"},
+        {"min distance above max",
+         [&](Json& s) {
+             Json& p = level(s)["listLevelConfig"][1]["listPillarConfig"][0];
+             p["minPillarDistance"] = 14;
+             p["maxPillarDistance"] = 12;
+         },
+         "IngameManager.listLevelConfig[1].listPillarConfig[0].minPillarDistance", "above"},
+        {"distance beyond 30",
+         [&](Json& s) { level(s)["listLevelConfig"][0]["listPillarConfig"][3]["maxPillarDistance"] = 31; },
+         "IngameManager.listLevelConfig[0].listPillarConfig[3].maxPillarDistance", "from 10 to 30, got 31"},
+        {"distance below 10",
+         [&](Json& s) { level(s)["listLevelConfig"][0]["listPillarConfig"][0]["minPillarDistance"] = 9; },
+         "IngameManager.listLevelConfig[0].listPillarConfig[0].minPillarDistance", "from 10 to 30, got 9"},
+        {"frequency below 0.1",
+         [&](Json& s) { level(s)["listLevelConfig"][4]["listPillarSizeTypeFrequency"][0]["appearanceFrequency"] = 0.05; },
+         "IngameManager.listLevelConfig[4].listPillarSizeTypeFrequency[0].appearanceFrequency", "from 0.1 to 1"},
+        {"frequency above 1",
+         [&](Json& s) { level(s)["listLevelConfig"][4]["listPillarSizeTypeFrequency"][0]["appearanceFrequency"] = 1.5; },
+         "IngameManager.listLevelConfig[4].listPillarSizeTypeFrequency[0].appearanceFrequency", "got 1.5"},
+        {"no coins", [&](Json& s) { level(s)["listLevelConfig"][0]["maxCoinsOnOneRoad"] = 0; },
+         "IngameManager.listLevelConfig[0].maxCoinsOnOneRoad",
+         "from 1 to 20"},
+        {"too many coins", [&](Json& s) { level(s)["listLevelConfig"][6]["maxCoinsOnOneRoad"] = 21; },
+         "IngameManager.listLevelConfig[6].maxCoinsOnOneRoad", "from 1 to 20"},
+        {"speeds swapped",
+         [&](Json& s) {
+             level(s)["listLevelConfig"][3]["minRoadPathScalingSpeed"] = 130;
+             level(s)["listLevelConfig"][3]["maxRoadPathScalingSpeed"] = 90;
+         },
+         "IngameManager.listLevelConfig[3].minRoadPathScalingSpeed", "above"},
+        {"a pillar that cannot rise", [&](Json& s) { level(s)["platformMovingUpSpeed"] = 0; }, "platformMovingUpSpeed",
+         "positive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json scene = ShippedScene();
+        c.edit(scene);
+        const std::string error = LoadError(scene);
+        ASSERT_NE(error, "");
+        EXPECT_NE(error.find("assets/scenes/Ingame.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("field \"" + std::string(c.field)), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace
