@@ -280,7 +280,7 @@ def scene():
         }]},
         # The character takes this place; the first pillar rises under it.
         {"name": "Player", "tag": "Player", "position": [0, 0, 0]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [-9, 14, -13], "rotation": [36, 35, 0],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [-13.8, 16.7, -10.3], "rotation": [40, 40, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 300}]},
         {"name": "Sun", "rotation": [52, -35, 0],
          "components": [{"type": "Light", "color": "#fff5e6", "intensity": 0.85}]},
