@@ -45,7 +45,7 @@ void Mesh::AddFrustum(const Vector3& center, const Vector3& size, float topScale
     AddQuad(P(b[3]), P(b[2]), P(b[1]), P(b[0]), color);  // bottom
     for (int i = 0; i < 4; ++i) {
         int j = (i + 1) % 4;
-        AddQuad(P(b[j]), P(b[i]), P(t[i]), P(t[j]), color);
+        AddQuad(P(b[i]), P(b[j]), P(t[j]), P(t[i]), color);  // clockwise seen from outside
     }
 }
 
