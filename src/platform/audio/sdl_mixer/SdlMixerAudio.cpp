@@ -33,6 +33,9 @@ bool SdlMixerAudio::Open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // SDL_mixer marks a paused channel with the time it was paused: at SDL's time 0 a pause
+    // would read as none.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kSourceChannels);
     Mix_GroupChannels(kSourceChannels, kChannels - 1, kOneShotGroup);

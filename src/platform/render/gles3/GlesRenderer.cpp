@@ -556,6 +556,7 @@ void GlesRenderer::Draw(int width, int height) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);  // the full-screen triangle winds counter-clockwise
         glUseProgram(s.background.id);
         glUniform3f(s.background.bgTop, s.bgTop.r, s.bgTop.g, s.bgTop.b);
         glUniform3f(s.background.bgBottom, s.bgBottom.r, s.bgBottom.g, s.bgBottom.b);

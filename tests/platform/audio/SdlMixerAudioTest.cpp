@@ -1,0 +1,146 @@
+#if TOLVANE_WINDOW
+#include "platform/audio/sdl_mixer/SdlMixerAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+using namespace platform;
+
+namespace {
+
+// SDL's dummy driver consumes sound at the real rate without a device, so clips end on time.
+class SdlMixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        ASSERT_TRUE(audio_.Open(error)) << error;
+        AudioBackend::Set(&audio_);
+        tick_ = Clip("tick");  // 0.1 s
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        AudioBackend::Set(nullptr);
+        audio_.Close();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    static AudioClipPtr Clip(const char* name) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = name;
+        c->path = std::string(TOLVANE_ASSETS_DIR) + "/sounds/" + name + ".wav";
+        return c;
+    }
+    AudioSource& Source(const char* name, bool loop) {
+        auto* s = GameObject::Create(name)->AddComponent<AudioSource>();
+        s->clip = tick_;
+        s->loop = loop;
+        return *s;
+    }
+    static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+    SdlMixerAudio audio_;
+    AudioClipPtr tick_;
+};
+
+TEST_F(SdlMixerAudioTest, OneShotsOverlapAndEnd) {
+    AudioSource& effects = Source("SoundSource", false);
+    effects.PlayOneShot(tick_);
+    effects.PlayOneShot(tick_, 0.5f);
+    effects.PlayOneShot(Clip("collectCoin"));
+    EXPECT_EQ(audio_.oneShotsPlaying(), 3);
+    Wait(0.7);
+    EXPECT_EQ(audio_.oneShotsPlaying(), 0) << "one-shots play once";
+}
+
+TEST_F(SdlMixerAudioTest, MutedSourcePlaysNoOneShot) {
+    AudioSource& effects = Source("SoundSource", false);
+    effects.mute(true);
+    effects.PlayOneShot(tick_);
+    EXPECT_EQ(audio_.oneShotsPlaying(), 0);
+}
+
+TEST_F(SdlMixerAudioTest, MusicLoopsUntilStopped) {
+    AudioSource& music = Source("MusicSource", true);
+    AudioSource& once = Source("Once", false);
+    music.Play();
+    once.Play();
+    EXPECT_TRUE(audio_.sourceSounding(music));
+    EXPECT_TRUE(audio_.sourceSounding(once));
+    Wait(0.4);  // four lengths of the clip
+    EXPECT_TRUE(audio_.sourceSounding(music)) << "a looping source keeps playing";
+    EXPECT_FALSE(audio_.sourcePlaying(once)) << "a plain source ends with its clip";
+    music.Stop();
+    EXPECT_FALSE(audio_.sourcePlaying(music));
+}
+
+TEST_F(SdlMixerAudioTest, VolumeAndMuteReachTheMixer) {
+    AudioSource& music = Source("MusicSource", true);
+    music.volume(0.5f);
+    music.Play();
+    EXPECT_EQ(audio_.sourceVolume(music), 64);
+    music.mute(true);
+    EXPECT_EQ(audio_.sourceVolume(music), 0);
+    EXPECT_TRUE(audio_.sourcePlaying(music)) << "muted, not stopped";
+    music.mute(false);
+    EXPECT_EQ(audio_.sourceVolume(music), 64);
+    music.volume(1.f);
+    EXPECT_EQ(audio_.sourceVolume(music), 128);
+}
+
+TEST_F(SdlMixerAudioTest, PauseResumeAndPauseAllKeepTheGamesOwnPause) {
+    AudioSource& music = Source("MusicSource", true);
+    AudioSource& other = Source("Other", true);
+    music.Play();
+    other.Play();
+    music.Pause();
+    EXPECT_TRUE(audio_.sourcePlaying(music));
+    EXPECT_FALSE(audio_.sourceSounding(music));
+
+    audio_.PauseAll(true);  // the window lost focus
+    EXPECT_FALSE(audio_.sourceSounding(other));
+    audio_.PauseAll(false);
+    EXPECT_TRUE(audio_.sourceSounding(other));
+    EXPECT_FALSE(audio_.sourceSounding(music)) << "paused by the game, so still paused";
+
+    music.UnPause();
+    EXPECT_TRUE(audio_.sourceSounding(music));
+    audio_.PauseAll(true);
+    music.UnPause();  // nothing to do: it was not paused by the game
+    EXPECT_FALSE(audio_.sourceSounding(music)) << "stays quiet until the window comes back";
+    audio_.PauseAll(false);
+    EXPECT_TRUE(audio_.sourceSounding(music));
+}
+
+TEST_F(SdlMixerAudioTest, EachPlayingSourceHasItsOwnChannel) {
+    AudioSource& a = Source("A", true);
+    AudioSource& b = Source("B", true);
+    a.Play();
+    b.Play();
+    a.volume(0.25f);
+    EXPECT_NE(a.backendChannel, b.backendChannel);
+    EXPECT_EQ(audio_.sourceVolume(a), 32);
+    EXPECT_EQ(audio_.sourceVolume(b), 128);
+    a.Play();  // again: same channel, from the start
+    EXPECT_TRUE(audio_.sourceSounding(b));
+}
+
+TEST(SdlMixerAudioOpen, NoDeviceFailsWithAMessage) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlMixerAudio audio;
+    std::string error;
+    EXPECT_FALSE(audio.Open(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(audio.isOpen());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+#endif
