@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/GameWindow.h"
+#include "app/ScreenshotSchedule.h"
+#include "app/WindowLoop.h"
+
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Engine.h"
@@ -47,10 +51,16 @@ int RunApp(int argc, char** argv) {
 }
 
 int RunApp(const Options& o) {
-    if (!o.headless) {
-        std::fprintf(stderr, "tolvane: no display available; use --headless\n");
-        return 2;
+    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
+    // The window first, so a missing display is said before any work; headless runs draw
+    // off-screen only when a screenshot is asked for.
+    GameWindow window;
+    if (!o.headless || !o.screenshots.empty()) {
+        std::string windowError;
+        if (int status = window.Open(o.headless ? GameWindow::Kind::Offscreen : GameWindow::Kind::Window, windowError))
+            return status;
     }
+    ScreenshotSchedule shots(o.screenshots);
     Trace::Enable(o.trace);
     Random::InitState(o.seed.value_or(0));
     Time::Reset();
@@ -90,16 +100,24 @@ int RunApp(const Options& o) {
         script.Feed(Time::timeAsDouble(), [](const std::string&) {});
         Input::BeginFrame();
     };
+    if (window.isOpen()) Engine::hooks().draw = [&window] { window.Draw(); };
 
-    const double step = 1.0 / o.fps;
-    long long maxFrames = -1;
-    if (o.frames) maxFrames = *o.frames;
-    if (o.seconds) maxFrames = static_cast<long long>(*o.seconds * o.fps + 0.5);
-    for (long long f = 0; status == 0 && (maxFrames < 0 || f < maxFrames); ++f) {
-        if (!Engine::Frame(step, false, error)) {
-            std::fprintf(stderr, "tolvane: %s\n", error.c_str());
-            status = 2;
+    if (!o.headless) {
+        if (status == 0) status = RunWindowLoop(o, window, shots, store);
+    } else {
+        const double step = 1.0 / o.fps;
+        long long maxFrames = -1;
+        if (o.frames) maxFrames = *o.frames;
+        if (o.seconds) maxFrames = static_cast<long long>(*o.seconds * o.fps + 0.5);
+        for (long long f = 0; status == 0 && (maxFrames < 0 || f < maxFrames); ++f) {
+            if (!Engine::Frame(step, false, error)) {
+                std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+                status = 2;
+            } else if (!shots.AfterFrame(Time::timeAsDouble())) {
+                status = 1;
+            }
         }
+        if (status == 0) shots.ReportMissed(Time::timeAsDouble());
     }
 
     Engine::Shutdown();
@@ -108,5 +126,6 @@ int RunApp(const Options& o) {
     Content::Unload();
     store.Save();
     SettingsStore::SetMain(nullptr);
+    window.Close();
     return status;
 }

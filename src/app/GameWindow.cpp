@@ -1,0 +1,114 @@
+#include "app/GameWindow.h"
+
+#include <chrono>
+#include <cstdio>
+
+#if TOLVANE_WINDOW
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/sdl_mixer/SdlMixerAudio.h"
+#include "platform/device/DeviceBackend.h"
+#include "platform/device/ScreenCapture.h"
+#include "platform/device/sdl/SdlDevice.h"
+#include "platform/device/sdl/SdlWindow.h"
+#include "platform/render/gles3/GlesRenderer.h"
+
+using namespace platform;
+
+struct GameWindow::Backends {
+    SdlWindow window;
+    GlesRenderer renderer;
+    SdlMixerAudio audio;
+    SdlDevice device;
+};
+
+GameWindow::GameWindow() : b_(std::make_unique<Backends>()) {}
+GameWindow::~GameWindow() { Close(); }
+
+int GameWindow::Open(Kind kind, std::string& error) {
+    SdlWindow::Settings settings;
+    settings.offscreen = kind == Kind::Offscreen;
+    settings.vsync = kind == Kind::Window;
+    switch (b_->window.Open(settings, error)) {
+        case SdlWindow::OpenResult::NoDisplay:
+            std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
+            return 2;
+        case SdlWindow::OpenResult::Failed:
+            std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+            return 2;
+        case SdlWindow::OpenResult::Ok: break;
+    }
+    if (!b_->renderer.Init(error)) {
+        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        b_->window.Close();
+        return 2;
+    }
+    open_ = true;
+    ScreenCapture::SetSource([this](ScreenCapture::Image& out, std::string& err) {
+        return b_->renderer.ReadPixels(out.width, out.height, out.rgb, err);
+    });
+    if (kind == Kind::Window) {
+        DeviceBackend::Set(&b_->device);
+        // Headless runs stay silent on purpose; a window without a sound device plays on silently.
+        std::string audioError;
+        if (b_->audio.Open(audioError))
+            AudioBackend::Set(&b_->audio);
+        else
+            std::fprintf(stderr, "tolvane: no sound (%s); playing on silently\n", audioError.c_str());
+    }
+    return 0;
+}
+
+void GameWindow::Close() {
+    if (!open_) return;
+    ScreenCapture::SetSource(nullptr);
+    if (&AudioBackend::Current() == &b_->audio) AudioBackend::Set(nullptr);
+    if (&DeviceBackend::Current() == &b_->device) DeviceBackend::Set(nullptr);
+    b_->audio.Close();
+    b_->renderer.Shutdown();
+    b_->window.Close();
+    open_ = false;
+}
+
+bool GameWindow::PollEvents() { return b_->window.PollEvents(); }
+bool GameWindow::paused() const { return b_->window.paused(); }
+bool GameWindow::minimized() const { return b_->window.minimized(); }
+void GameWindow::WaitForEvent(double seconds) { b_->window.WaitForEvent(seconds); }
+double GameWindow::Seconds() { return SdlWindow::Seconds(); }
+
+void GameWindow::Draw() {
+    if (!open_ || b_->window.minimized()) return;
+    int w = 0, h = 0;
+    b_->window.drawableSize(w, h);
+    b_->renderer.Draw(w, h);
+}
+
+void GameWindow::Present(int targetFrameRate) {
+    if (!open_) return;
+    if (!b_->window.minimized()) b_->window.Swap();
+    b_->window.Pace(targetFrameRate);
+}
+
+#else  // built with TOLVANE_WINDOW=OFF: headless only
+
+struct GameWindow::Backends {};
+
+GameWindow::GameWindow() = default;
+GameWindow::~GameWindow() = default;
+
+int GameWindow::Open(Kind, std::string& error) {
+    error = "built without the window backends";
+    std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
+    return 2;
+}
+void GameWindow::Close() {}
+bool GameWindow::PollEvents() { return false; }
+bool GameWindow::paused() const { return false; }
+bool GameWindow::minimized() const { return false; }
+void GameWindow::WaitForEvent(double) {}
+void GameWindow::Draw() {}
+void GameWindow::Present(int) {}
+double GameWindow::Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+#endif

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+
+// The machine side of a run with pictures: the window (or an off-screen surface for
+// headless screenshots), its renderer, sound and device services, installed as the engine's
+// backends while open and taken back when closed.
+class GameWindow {
+public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    enum class Kind { Window, Offscreen };
+    // Returns 0, or the exit status after saying why on stderr (2: no display or no GL ES 3.0).
+    int Open(Kind kind, std::string& error);
+    void Close();
+    bool isOpen() const { return open_; }
+
+    // Window events into Input; false once the player closed the window.
+    bool PollEvents();
+    bool paused() const;
+    bool minimized() const;
+    void WaitForEvent(double seconds);
+    // The engine's draw step.
+    void Draw();
+    // Shows the frame and, where vsync is off, waits for the target frame rate.
+    void Present(int targetFrameRate);
+    static double Seconds();
+
+private:
+    struct Backends;  // empty in a build without the window backends
+    std::unique_ptr<Backends> b_;
+    bool open_ = false;
+};
