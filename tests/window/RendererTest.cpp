@@ -1,0 +1,391 @@
+// The GL ES renderer in a real window: where things land on screen, what batches, blending
+// order, the background and fog, particles and trails, and reading the frame back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "WindowTestKit.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/device/ScreenCapture.h"
+#include "platform/device/sdl/SdlWindow.h"
+#include "platform/device/stb/PngFile.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/gles3/GlesRenderer.h"
+
+using namespace platform;
+using namespace windowtest;
+
+namespace {
+
+const Color kSky{0.1f, 0.2f, 0.3f, 1};
+const Rgb kSkyRgb = ToRgb(kSky);
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TOLVANE_SKIP_WITHOUT_DISPLAY();
+        SdlWindow::Settings s;
+        s.width = 270;
+        s.height = 480;
+        s.vsync = false;
+        s.multisample = false;  // exact colours at edges too
+        std::string error;
+        ASSERT_EQ(window_.Open(s, error), SdlWindow::OpenResult::Ok) << error;
+        ASSERT_TRUE(renderer_.Init(error)) << error;
+        opened_ = true;
+        ambient_ = RenderWorld::ambientLight;
+        fog_ = RenderWorld::fog;
+        // Full ambient light and no fog: a face shows its colour exactly.
+        RenderWorld::ambientLight = Color::white();
+        RenderWorld::fog = false;
+        Time::Reset();
+    }
+    void TearDown() override {
+        if (!opened_) return;
+        Engine::Shutdown();
+        Engine::hooks() = {};
+        ScreenCapture::SetSource(nullptr);
+        RenderWorld::ambientLight = ambient_;
+        RenderWorld::fog = fog_;
+        renderer_.Shutdown();
+        window_.Close();
+    }
+
+    Camera* MainCamera(Vector3 pos = {}, Vector3 euler = {}) {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform().position(pos);
+        go->transform().eulerAngles(euler);
+        Camera* cam = go->AddComponent<Camera>();
+        cam->backgroundColor = kSky;
+        cam->fieldOfView = 60;
+        return cam;
+    }
+    static MeshPtr BoxMesh(Vector3 size = {1, 1, 1}) {
+        auto m = std::make_shared<Mesh>();
+        m->AddBox({}, size, Color::white());
+        return m;
+    }
+    static MaterialPtr Mat(Color c, Material::Mode mode = Material::Mode::Opaque) {
+        auto m = std::make_shared<Material>();
+        m->color(c);
+        m->mode = mode;
+        return m;
+    }
+    MeshRenderer* Box(const char* name, Vector3 pos, MeshPtr mesh, MaterialPtr mat) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().position(pos);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->sharedMaterial = std::move(mat);
+        return r;
+    }
+    Picture Draw() {
+        window_.PollEvents();
+        int w = 0, h = 0;
+        window_.drawableSize(w, h);
+        renderer_.Draw(w, h);
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(renderer_.ReadPixels(p.width, p.height, p.rgb, error)) << error;
+        window_.Swap();
+        return p;
+    }
+    // Frames through the engine, drawing in its draw step.
+    void RunFrames(int n) {
+        Engine::hooks().draw = [this] {
+            int w = 0, h = 0;
+            window_.drawableSize(w, h);
+            renderer_.Draw(w, h);
+        };
+        std::string error;
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
+    }
+
+    SdlWindow window_;
+    GlesRenderer renderer_;
+    bool opened_ = false;
+    Color ambient_;
+    bool fog_ = true;
+};
+
+auto NotSky = [](Rgb p) { return Distance(p, kSkyRgb) > 12; };
+
+// Left-handed, y up, +z forward: what the camera sees and where.
+TEST_F(RendererTest, ObjectsLandWhereTheCameraConventionsPutThem) {
+    struct Case {
+        const char* what;
+        Vector3 cameraEuler;
+        Vector3 box;
+        int expectX;  // -1 left, 0 centre, 1 right
+        int expectY;  // -1 bottom, 0 centre, 1 top (screen)
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 0}, {0, 0, 10}, 0, 0},
+        {"to the right", {0, 0, 0}, {2, 0, 10}, 1, 0},
+        {"to the left", {0, 0, 0}, {-2, 0, 10}, -1, 0},
+        {"above", {0, 0, 0}, {0, 3, 10}, 0, 1},
+        {"turned toward +x, right is -z", {0, 90, 0}, {10, 0, -2}, 1, 0},
+        {"looking down, up is +z", {90, 0, 0}, {0, -10, 3}, 0, 1},
+        {"pitched down 30 degrees, a box ahead on the ground sits above centre", {30, 0, 0}, {0, -2, 10}, 0, 1},
+    };
+    MainCamera();
+    Camera* cam = Camera::main();
+    MeshRenderer* box = Box("Box", {}, BoxMesh(), Mat(Color::red()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->transform().eulerAngles(c.cameraEuler);
+        box->transform().position(c.box);
+        const Picture p = Draw();
+        double cx = 0, cy = 0;
+        ASSERT_TRUE(p.Centroid([](Rgb q) { return q.r > 200 && q.g < 40; }, cx, cy)) << "the box is not on screen";
+        auto side = [](double v, int size) { return v < size * 0.4 ? -1 : v > size * 0.6 ? 1 : 0; };
+        EXPECT_EQ(side(cx, p.width), c.expectX) << "x " << cx;
+        EXPECT_EQ(-side(cy, p.height), c.expectY) << "y " << cy;  // picture rows run top down
+    }
+    // Behind the camera: nothing.
+    cam->transform().eulerAngles({0, 0, 0});
+    box->transform().position({0, 0, -10});
+    const Picture p = Draw();
+    EXPECT_EQ(p.Share(0, p.height, NotSky), 0.0);
+}
+
+TEST_F(RendererTest, FacesAreFlatShadedByTheLight) {
+    MainCamera({0, 4, -6}, {30, 0, 0});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().eulerAngles({90, 0, 0});  // straight down
+    Light* light = sun->AddComponent<Light>();
+    light->intensity = 0.6f;
+    light->color = Color::white();
+    RenderWorld::ambientLight = {0.4f, 0.4f, 0.4f, 1};
+    Box("Box", {0, 0, 0}, BoxMesh({2, 2, 2}), Mat(Color::white()));
+    const Picture p = Draw();
+    // The top takes ambient plus the whole light; the front faces away from it: ambient only.
+    const Rgb top = p.at(p.width / 2, p.height / 2 - 25);
+    const Rgb front = p.at(p.width / 2, p.height / 2 + 60);
+    EXPECT_NEAR(top.r, 255, 3);
+    EXPECT_NEAR(front.r, 102, 3);
+    EXPECT_EQ(top.r, top.g);
+}
+
+TEST_F(RendererTest, SameMeshIsOneDrawWithEachObjectsOwnColour) {
+    MainCamera();
+    MeshPtr mesh = BoxMesh();
+    MaterialPtr shared = Mat(Color::white());
+    MeshRenderer* left = Box("Left", {-2, 0, 10}, mesh, shared);
+    MeshRenderer* right = Box("Right", {2, 0, 10}, mesh, shared);
+    left->material().color(Color::red());  // instances of their own, as the game's pillars have
+    right->material().color(Color::blue());
+    for (int i = 0; i < 30; ++i) Box("More", {static_cast<float>(i % 6) - 3, -3, 12 + static_cast<float>(i)}, mesh, shared);
+    const Picture p = Draw();
+    EXPECT_EQ(RenderWorld::drawCalls, 1) << "32 boxes of one mesh, one instanced draw";
+    EXPECT_EQ(renderer_.instancesDrawn(), 32);
+    double cx = 0, cy = 0;
+    ASSERT_TRUE(p.Centroid([](Rgb q) { return q.r > 200 && q.b < 40; }, cx, cy));
+    EXPECT_LT(cx, p.width / 2.0);
+    ASSERT_TRUE(p.Centroid([](Rgb q) { return q.b > 200 && q.r < 40; }, cx, cy));
+    EXPECT_GT(cx, p.width / 2.0);
+}
+
+TEST_F(RendererTest, HiddenInactiveAndMeshlessRenderersAreNotDrawn) {
+    MainCamera();
+    MeshPtr mesh = BoxMesh();
+    MaterialPtr red = Mat(Color::red());
+    MeshRenderer* shown = Box("Shown", {0, 0, 10}, mesh, red);
+    MeshRenderer* hidden = Box("Hidden", {-2, 0, 10}, mesh, red);
+    MeshRenderer* inactive = Box("Inactive", {2, 0, 10}, mesh, red);
+    MeshRenderer* meshless = Box("Meshless", {0, 2, 10}, nullptr, red);
+    hidden->enabled = false;
+    inactive->gameObject().SetActive(false);
+    Picture p = Draw();
+    EXPECT_EQ(renderer_.instancesDrawn(), 1);
+    (void)shown;
+    (void)meshless;
+    const double alone = p.Share(0, p.height, NotSky);
+    hidden->enabled = true;
+    p = Draw();
+    EXPECT_EQ(renderer_.instancesDrawn(), 2);
+    EXPECT_GT(p.Share(0, p.height, NotSky), alone * 1.5);
+}
+
+TEST_F(RendererTest, TransparentIsBlendedBackToFrontAfterOpaque) {
+    MainCamera();
+    MeshPtr quad = BoxMesh({4, 4, 0.01f});
+    // Listed nearest first, so drawing in list order would come out wrong.
+    Box("NearRed", {0, 0, 10}, quad, Mat({1, 0, 0, 0.5f}, Material::Mode::Transparent));
+    Box("FarBlue", {0, 0, 15}, quad, Mat({0, 0, 1, 0.5f}, Material::Mode::Transparent));
+    Box("Wall", {0, 0, 20}, BoxMesh({40, 40, 0.01f}), Mat({0, 1, 0, 1}));
+    const Picture p = Draw();
+    const Rgb c = p.at(p.width / 2, p.height / 2);
+    // green, then blue over it, then red over that: 0.5 red + 0.25 blue + 0.25 green
+    EXPECT_NEAR(c.r, 128, 3);
+    EXPECT_NEAR(c.g, 64, 3);
+    EXPECT_NEAR(c.b, 64, 3);
+    EXPECT_EQ(RenderWorld::drawCalls, 2) << "the wall, then both squares in one draw in depth order";
+}
+
+TEST_F(RendererTest, BackgroundTintFillsTheScreenBehindEverything) {
+    MainCamera();
+    auto sky = Mat(Color::white(), Material::Mode::Background);
+    sky->SetColor("_TintColor", {0.2f, 0.4f, 0.6f, 1});
+    // Even placed in front of the camera the background stays behind the scene.
+    MeshRenderer* bg = Box("Background", {0, 0, 2}, BoxMesh({50, 50, 0.1f}), sky);
+    Box("Box", {0, 0, 10}, BoxMesh(), Mat(Color::red()));
+    Picture p = Draw();
+    const Rgb tint = ToRgb({0.2f, 0.4f, 0.6f, 1});
+    EXPECT_LE(Distance(p.at(3, 0), tint), 3) << "the tint itself at the top";
+    const Rgb bottom = p.at(3, p.height - 1);
+    EXPECT_GT(bottom.r, tint.r + 20) << "lighter toward the bottom";
+    EXPECT_TRUE(SkyLike(bottom, tint));
+    EXPECT_GT(p.at(p.width / 2, p.height / 2).r, 200) << "the box shows in front of the background";
+    EXPECT_EQ(RenderWorld::drawCalls, 2);
+
+    // The level sets a new colour per level on the same material instance.
+    bg->material().SetColor("_TintColor", {0.6f, 0.3f, 0.1f, 1});
+    p = Draw();
+    EXPECT_LE(Distance(p.at(3, 0), ToRgb({0.6f, 0.3f, 0.1f, 1})), 3);
+
+    bg->enabled = false;  // without one, the camera's colour
+    p = Draw();
+    EXPECT_LE(Distance(p.at(3, 0), kSkyRgb), 3);
+    EXPECT_LE(Distance(p.at(3, p.height - 1), kSkyRgb), 3);
+}
+
+TEST_F(RendererTest, FogMeltsFarObjectsIntoTheBackground) {
+    MainCamera();
+    MeshRenderer* far = Box("Far", {0, 0, 150}, BoxMesh({30, 30, 1}), Mat(Color::red()));
+    Box("Near", {0, -6, 20}, BoxMesh({3, 3, 1}), Mat(Color::red()));
+    RenderWorld::fog = true;
+    RenderWorld::fogStart = 40;
+    RenderWorld::fogEnd = 140;
+    Picture p = Draw();
+    const Rgb centre = p.at(p.width / 2, p.height / 2);
+    EXPECT_LE(Distance(centre, kSkyRgb), 3) << "beyond the fog's end: background";
+    double cx = 0, cy = 0;
+    EXPECT_TRUE(p.Centroid([](Rgb q) { return q.r > 240 && q.g < 20; }, cx, cy)) << "near objects keep their colour";
+    RenderWorld::fog = false;
+    p = Draw();
+    EXPECT_GT(p.at(p.width / 2, p.height / 2).r, 240);
+    (void)far;
+}
+
+TEST_F(RendererTest, ParticlesAndTrailsAreOneDrawEach) {
+    MainCamera();
+    Box("Box", {0, -4, 20}, BoxMesh(), Mat(Color::white()));
+    auto make = [&](Vector3 at) {
+        GameObject* go = GameObject::Create("Burst");
+        go->transform().position(at);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->startSpeed = 0;
+        ps->gravity = 0;
+        ps->startSize = 1.5f;
+        ps->startLifetime = 5;
+        ps->startColor = Color::yellow();
+        ps->burstCount = 10;
+        return ps;
+    };
+    ParticleSystem* a = make({-2, 1, 10});
+    ParticleSystem* b = make({2, 1, 10});
+    GameObject* wheel = GameObject::Create("Wheel");
+    wheel->transform().position({-3, -2, 10});
+    auto* trail = wheel->AddComponent<TrailRenderer>();
+    trail->time = 5;
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->color = Color::green();
+
+    RunFrames(1);
+    EXPECT_EQ(RenderWorld::drawCalls, 1) << "nothing playing, nothing moved: no draw for them";
+    a->Play();
+    b->Play();
+    for (int i = 0; i < 20; ++i) {
+        wheel->transform().position({-3 + i * 0.3f, -2, 10});
+        RunFrames(1);
+    }
+    EXPECT_EQ(RenderWorld::drawCalls, 3) << "mesh batch, all trails, all particles";
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(renderer_.ReadPixels(p.width, p.height, p.rgb, error)) << error;
+    EXPECT_GT(p.Share(0, p.height, [](Rgb q) { return q.r > 200 && q.g > 200 && q.b < 60; }), 0.01) << "particles";
+    EXPECT_GT(p.Share(0, p.height, [](Rgb q) { return q.g > 150 && q.r < 60 && q.b < 60; }), 0.005) << "trail";
+}
+
+TEST_F(RendererTest, MeshesUploadOnceAndAgainWhenChanged) {
+    MainCamera();
+    MeshPtr mesh = BoxMesh();
+    Box("Box", {0, 0, 10}, mesh, Mat(Color::red()));
+    Draw();
+    const uint32_t handle = mesh->gpuHandle;
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(mesh->gpuVersion, mesh->version());
+    Picture p = Draw();
+    EXPECT_EQ(mesh->gpuHandle, handle);
+    double cx = 0, cy = 0;
+    ASSERT_TRUE(p.Centroid(NotSky, cx, cy));
+    EXPECT_NEAR(cx, p.width / 2.0, 2);
+
+    mesh->AddBox({2, 0, 0}, {1, 1, 1}, Color::white());  // grows to the right
+    p = Draw();
+    EXPECT_EQ(mesh->gpuHandle, handle);
+    EXPECT_EQ(mesh->gpuVersion, mesh->version());
+    ASSERT_TRUE(p.Centroid(NotSky, cx, cy));
+    EXPECT_GT(cx, p.width * 0.6);
+}
+
+TEST_F(RendererTest, ScreenCaptureWritesWhatWasDrawnTopRowFirst) {
+    MainCamera();
+    Box("TopLeft", {-1.5f, 3, 10}, BoxMesh(), Mat(Color::red()));
+    ScreenCapture::SetSource([this](ScreenCapture::Image& out, std::string& err) {
+        return renderer_.ReadPixels(out.width, out.height, out.rgb, err);
+    });
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    renderer_.Draw(w, h);
+    const std::string path = (std::filesystem::temp_directory_path() / "tolvane-capture-test.png").string();
+    std::string error;
+    ASSERT_TRUE(ScreenCapture::WritePng(path, error)) << error;
+    Picture p;
+    ASSERT_TRUE(PngFile::Read(path, p.width, p.height, p.rgb, error)) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(p.width, w);
+    EXPECT_EQ(p.height, h);
+    double cx = 0, cy = 0;
+    ASSERT_TRUE(p.Centroid([](Rgb q) { return q.r > 200 && q.g < 40; }, cx, cy));
+    EXPECT_LT(cx, p.width / 2.0);
+    EXPECT_LT(cy, p.height / 2.0) << "up in the world is up in the picture";
+    EXPECT_LE(Distance(p.at(p.width - 1, p.height - 1), kSkyRgb), 3);
+
+    ScreenCapture::SetSource(nullptr);
+    EXPECT_FALSE(ScreenCapture::WritePng(path, error)) << "no renderer, no picture";
+}
+
+// A level's worth of pillars, roads, coins, centre squares and a car stays far below the
+// draw-call budget of a phone.
+TEST_F(RendererTest, FixtureLevelStaysWithinThirtyDrawCalls) {
+    const std::string previous = Content::Root();
+    Content::SetRoot((std::filesystem::path(__FILE__).parent_path() / "fixtures" / "assets").string());
+    Content::LoadTemplates();
+    Content::InstallSceneBuilder();
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
+    RunFrames(3);
+    EXPECT_LE(RenderWorld::drawCalls, 30);
+    // background + one draw per distinct mesh: pillar, road, coin, centre square, car
+    EXPECT_EQ(RenderWorld::drawCalls, 6);
+    EXPECT_EQ(renderer_.instancesDrawn(), 40 + 39 + 117 + 40 + 1);
+    Engine::Shutdown();
+    Content::Unload();
+    RenderAssets::Clear();
+    Content::SetRoot(previous);
+}
+
+}  // namespace
