@@ -73,7 +73,11 @@ public:
     void Object(const Json& j, Transform* parent, const std::string& parentPath) {
         if (!j.is_object()) ctx_.Fail("an object entry must be a JSON object");
         const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        // An unnamed template instance goes by the template's name, in messages as in the scene.
+        const std::string shown = name.empty() && j.contains("template") && j["template"].is_string()
+                                      ? j["template"].get<std::string>()
+                                      : name;
+        const std::string path = parentPath.empty() ? shown : parentPath + "/" + shown;
         ctx_.object = path.empty() ? "(unnamed)" : path;
         ctx_.path.clear();
 
@@ -85,7 +89,7 @@ public:
             GameObject* proto = Content::Template(tname);
             if (!proto) ctx_.Fail("\"" + tname + "\" names no template");
             Scene* previous = SceneManager::SetCreationScene(&scene_);
-            go = Instantiate(*proto, proto->transform().position(), proto->transform().rotation(), parent);
+            go = Instantiate(*proto, parent);  // placed relative to its parent in the scene
             SceneManager::SetCreationScene(previous);
             if (!name.empty()) go->name = name;
         } else {

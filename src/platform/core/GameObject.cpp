@@ -36,6 +36,12 @@ void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType* type)
     Component* raw = c.get();
     components_.push_back(std::move(c));
     Engine::Register(raw);
+    // Added to an object destroyed meanwhile (by an earlier component's Awake): it goes with it,
+    // else the engine would keep a pointer into the object freed at frame end.
+    if (IsDestroyed()) {
+        raw->InvalidateHandles();
+        return;
+    }
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();
@@ -58,31 +64,64 @@ void GameObject::RefreshActive() {
                                                   : (scene_ && scene_->IsLive());
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
     if (now) {
-        // Parent first, components in the order added. A component that destroys the object
-        // (a duplicate singleton) stops the rest at once.
-        for (size_t i = 1; i < components_.size(); ++i) {
-            Component* c = components_[i].get();
-            if (c->IsDestroyed()) continue;
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->Awake();
-                if (IsDestroyed() || !activeInHierarchy_) return;
-            }
-            if (c->IsDestroyed()) continue;
-            c->enabledCalled_ = true;
-            c->OnEnable();
-            if (IsDestroyed() || !activeInHierarchy_) return;
-            if (!c->started_) Engine::QueueStart(c);
-        }
-    } else {
-        Deactivated();
+        // The whole subtree counts as active before the first Awake, so a parent's Awake finds
+        // its children (GetComponentInChildren, routines on their components); then the
+        // callbacks run parent first.
+        MarkActive();
+        WakeUp();
+        return;
     }
-    // Index loop: callbacks may reparent or destroy children.
-    for (size_t i = 0; i < transform_->children_.size(); ++i) {
-        if (IsDestroyed() || activeInHierarchy_ != now) return;
-        transform_->children_[i]->gameObject().RefreshActive();
+    activeInHierarchy_ = false;
+    waking_ = false;
+    Deactivated();
+    // Index loop: callbacks may reparent or destroy children. A child that left the list
+    // leaves the next one at the same index, so the index only moves on past a child still there.
+    auto& children = transform_->children_;
+    for (size_t i = 0; i < children.size();) {
+        if (IsDestroyed() || activeInHierarchy_) return;
+        Transform* child = children[i];
+        child->gameObject().RefreshActive();
+        if (i < children.size() && children[i] == child) ++i;
+    }
+}
+
+void GameObject::MarkActive() {
+    activeInHierarchy_ = true;
+    waking_ = true;
+    for (Transform* child : transform_->children_) {
+        GameObject& c = child->gameObject();
+        if (!c.IsDestroyed() && c.activeSelf_ && !c.activeInHierarchy_) c.MarkActive();
+    }
+}
+
+void GameObject::WakeUp() {
+    if (!waking_) return;
+    waking_ = false;
+    if (IsDestroyed() || !activeInHierarchy_) return;
+    // Components in the order added. One that destroys or deactivates the object (a duplicate
+    // singleton) stops the rest at once. One added meanwhile by an Awake was woken by Attach.
+    for (size_t i = 1; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->IsDestroyed() || c->enabledCalled_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            if (IsDestroyed() || !activeInHierarchy_) return;
+        }
+        if (c->IsDestroyed() || c->enabledCalled_) continue;
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        if (IsDestroyed() || !activeInHierarchy_) return;
+        if (!c->started_) Engine::QueueStart(c);
+    }
+    // Same index loop as above.
+    auto& children = transform_->children_;
+    for (size_t i = 0; i < children.size();) {
+        if (IsDestroyed() || !activeInHierarchy_) return;
+        Transform* child = children[i];
+        child->gameObject().WakeUp();
+        if (i < children.size() && children[i] == child) ++i;
     }
 }
 
@@ -184,9 +223,7 @@ Component* FindCorresponding(const GameObject& originalRoot, const GameObject& c
     return nullptr;
 }
 
-GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
-    Scene& scene = parent ? *parent->gameObject().scene() : SceneManager::CreationScene();
+GameObject* GameObject::CloneAsleep(const GameObject& original, Scene& scene) {
     RefRemap map;
     ClonePairs made;
     GameObject* root = nullptr;
@@ -210,6 +247,13 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
     for (auto [src, dst] : made)
         for (size_t i = 1; i < dst->components_.size(); ++i)
             if (dst->components_[i]->type_->remap) dst->components_[i]->type_->remap(*dst->components_[i], map);
+    return root;
+}
+
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    Scene& scene = parent ? *parent->gameObject().scene() : SceneManager::CreationScene();
+    GameObject* root = GameObject::CloneAsleep(original, scene);
     root->transform().position(position);
     root->transform().rotation(rotation);
     if (rotation == Quaternion::Euler(original.transform().eulerAngles()))
@@ -220,7 +264,13 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+    if (!parent) return Instantiate(original, original.transform().position(), original.transform().rotation());
+    // Under a parent the original's own placement is taken relative to that parent, as the
+    // common engines do (a template laid out for a slot lands in the slot).
+    GameObject* root = GameObject::CloneAsleep(original, *parent->gameObject().scene());
+    root->transform().SetParent(parent, false);
+    root->RefreshActive();
+    return root;
 }
 
 }  // namespace platform

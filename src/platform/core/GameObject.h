@@ -86,21 +86,29 @@ private:
     friend class Transform;
     friend class Engine;
     friend GameObject* Instantiate(const GameObject&, const Vector3&, const Quaternion&, Transform*);
+    friend GameObject* Instantiate(const GameObject&, Transform*);
     friend void Destroy(GameObject*);
     friend void DontDestroyOnLoad(GameObject&);
 
     void Attach(std::unique_ptr<Component> c, const ComponentType* type);
     // Recomputes activity in the hierarchy for this subtree, with callbacks.
     void RefreshActive();
+    // Activation in two passes: flag the subtree active, then Awake / OnEnable parent first.
+    void MarkActive();
+    void WakeUp();
     void Deactivated();
     void DestroySubtree();
     void MoveToScene(Scene* scene);
+    // The copy of a tree with its component state, not placed and not awake yet; its root
+    // carries the original root's local position, rotation and scale.
+    static GameObject* CloneAsleep(const GameObject& original, Scene& scene);
 
     Transform* transform_ = nullptr;  // components_[0]
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool waking_ = false;  // flagged active, callbacks not sent yet
 };
 
 // Copies a tree (a template or a live object): each copy with its own component state,
@@ -108,6 +116,8 @@ private:
 // original's active flags and wakes up at once if it ends up active in a running scene.
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
+// Without a position the copy takes the original's world placement, or, under `parent`, the
+// original's local placement relative to that parent.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 template <class T>
 T* Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) { objects_.reserve(256); }
+
 Scene::~Scene() {
     Unload();
     Engine::PurgeDestroyed();
@@ -43,11 +45,12 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
 
 void Scene::GoLive() {
     live_ = true;
-    // Index loop: Awake may create further objects in this scene, which wake up themselves.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->IsDestroyed() && !o->transform().parent()) o->RefreshActive();
-    }
+    // The roots as they are now: an Awake may move objects out (DontDestroyOnLoad) and so shift
+    // the list. Objects it creates wake up by themselves; memory is freed only at frame end.
+    std::vector<GameObject*> roots;
+    RootObjects(roots);
+    for (GameObject* o : roots)
+        if (!o->IsDestroyed()) o->RefreshActive();
 }
 
 void Scene::Unload() {

@@ -11,7 +11,8 @@ class GameObject;
 // A scene that is not live (being loaded, or the store of templates) wakes nothing up.
 class Scene {
 public:
-    explicit Scene(std::string name, bool live = false) : name_(std::move(name)), live_(live) { objects_.reserve(256); }
+    // Out of line: reserving needs GameObject complete, and this header is included without it.
+    explicit Scene(std::string name, bool live = false);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
