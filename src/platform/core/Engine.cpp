@@ -25,9 +25,10 @@ struct State {
     }
 };
 
+// Never destroyed, like the object table: scenes freed at exit still purge their components here.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 bool Live(const Component* c) { return !c->IsDestroyed() && c->gameObject().activeInHierarchy(); }

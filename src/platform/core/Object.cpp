@@ -9,23 +9,26 @@ namespace {
 std::size_t gLive = 0;
 }
 
+// The tables are never destroyed: objects held by other statics (the content layer's templates,
+// a scene left loaded when the program stops early) are freed at exit, after any table that
+// would have been destroyed before them.
 std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-    static std::vector<Entry> table = [] {
-        std::vector<Entry> t;
-        t.reserve(4096);
-        t.push_back({});  // slot 0 is the null handle
+    static auto* table = [] {
+        auto* t = new std::vector<Entry>;
+        t->reserve(4096);
+        t->push_back({});  // slot 0 is the null handle
         return t;
     }();
-    return table;
+    return *table;
 }
 
 std::vector<uint32_t>& ObjectTable::freeSlots() {
-    static std::vector<uint32_t> slots = [] {
-        std::vector<uint32_t> s;
-        s.reserve(4096);
+    static auto* slots = [] {
+        auto* s = new std::vector<uint32_t>;
+        s->reserve(4096);
         return s;
     }();
-    return slots;
+    return *slots;
 }
 
 uint32_t ObjectTable::Acquire(Object* object, uint32_t& generationOut) {

@@ -64,13 +64,14 @@ struct Slot {
     bool dead;
 };
 
+// Never destroyed, like the object table: scenes freed at exit still stop their routines here.
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots = [] {
-        std::vector<Slot> s;
-        s.reserve(1024);
+    static auto* slots = [] {
+        auto* s = new std::vector<Slot>;
+        s->reserve(1024);
         return s;
     }();
-    return slots;
+    return *slots;
 }
 
 uint64_t gNextId = 1;
@@ -92,6 +93,8 @@ void Kill(Slot& s) {
     }
 }
 
+void ResumeWaitersOf(uint64_t id);
+
 // Runs one step of the routine in slot `index`; the slot vector may grow meanwhile.
 void Step(std::size_t index) {
     auto& slots = Slots();
@@ -102,9 +105,22 @@ void Step(std::size_t index) {
     Slot& s = Slots()[index];
     s.running = false;
     if (h.done() || s.dead) {
+        const bool finished = h.done();
         s.dead = true;
         h.destroy();
         s.handle = {};
+        if (finished) ResumeWaitersOf(s.id);
+    }
+}
+
+// A routine awaiting another one goes on in the same step that ends it, wherever the two sit
+// in the slot list. One that was stopped instead releases its waiters at the next resume phase.
+void ResumeWaitersOf(uint64_t id) {
+    for (std::size_t i = 0; i < Slots().size(); ++i) {
+        const Slot& w = Slots()[i];
+        if (w.dead || w.running) continue;
+        const WaitState& ws = w.handle.promise().wait;
+        if (ws.kind == WaitKind::Routine && ws.routine == id) Step(i);
     }
 }
 
