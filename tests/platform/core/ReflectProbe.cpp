@@ -1,0 +1,3 @@
+#include "platform/core/ReflectProbe.h"
+
+TOLVANE_REGISTER_COMPONENT(ReflectProbe);
