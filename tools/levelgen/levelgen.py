@@ -4,12 +4,19 @@ and materials, and the "Ingame" scene with the level progression.
 
     python3 tools/levelgen/levelgen.py        (from the repository root)
 
-The output is committed; edit this script and run it again rather than editing the JSON.
+    python3 tools/levelgen/levelgen.py --out DIR --fresh   (elsewhere, ignoring what is there)
+
+The output is committed. Files that already exist are updated in place rather than replaced:
+the objects, components and fields this script makes are rewritten, while objects, components
+and fields added by hand (the character's components on "Player", a collider on the coin) are
+kept, so running it again never throws away somebody else's work.
 """
+import argparse
 import json
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+FRESH = False
 
 SURFACES = ["GRASS", "ROCK", "SAND", "ICE", "SQUARE_CYAN", "SQUARE_RED"]
 SIZES = ["SMALL", "NORMAL", "MEDIUM", "BIG", "HUGE"]
@@ -166,6 +173,8 @@ def build():
         "tag": "Coin",
         "components": [
             {"type": "MeshRenderer", "mesh": "Coin", "material": "Coin"},
+            # The car collects the coin when it enters this box (sized from the mesh).
+            {"type": "BoxCollider", "isTrigger": True},
             {"type": "ItemController", "itemType": "COIN", "meshRender": "Coin",
              "minRotatingSpeed": 150, "maxRotatingSpeed": 350},
         ],
@@ -278,8 +287,18 @@ def scene():
             "coinCollectEffectPrefab": "template:CoinCollectEffect",
             "fadingSquareControllers": sizes_tpl("FadingSquare"),
         }]},
-        # The character takes this place; the first pillar rises under it.
-        {"name": "Player", "tag": "Player", "position": [0, 0, 0]},
+        # The character; the first pillar rises under it. Its mesh, collision hull and
+        # material come from the selected skin at start-up.
+        {"name": "Player", "tag": "Player", "position": [0, 0, 0],
+         "components": [
+             {"type": "MeshRenderer"},
+             {"type": "Rigidbody", "mass": 1, "isKinematic": True},
+             {"type": "MeshCollider"},
+             {"type": "PlayerController", "movingSpeed": 10, "rotatingSpeed": 30, "rigid": "Player",
+              "meshFilter": "Player", "meshRenderer": "Player", "meshCollider": "Player",
+              "leftTrailTrans": "Player/LeftTrail", "rightTrailTrans": "Player/RightTrail"},
+         ],
+         "children": [{"name": "LeftTrail"}, {"name": "RightTrail"}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [-13.8, 16.7, -10.3], "rotation": [40, 40, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 300}]},
         {"name": "Sun", "rotation": [52, -35, 0],
@@ -295,14 +314,59 @@ def scene():
     return {"objects": objects}
 
 
-def write(rel, doc, compact_key=None):
+def key_of(obj):
+    return obj.get("name") or obj.get("template")
+
+
+def merge_components(old, new):
+    out = [dict(c) for c in old]
+    for c in new:
+        match = next((x for x in out if x.get("type") == c["type"]), None)
+        if match is not None:
+            match.update(c)
+        else:
+            out.append(c)
+    return out
+
+
+def merge_object(old, new):
+    out = dict(old)
+    for k, v in new.items():
+        if k == "components":
+            out[k] = merge_components(old.get(k, []), v)
+        elif k == "children":
+            out[k] = merge_objects(old.get(k, []), v)
+        else:
+            out[k] = v
+    return out
+
+
+def merge_objects(old, new):
+    by_key = {key_of(o): o for o in old}
+    made = {key_of(n) for n in new}
+    out = [merge_object(by_key[key_of(n)], n) if key_of(n) in by_key else n for n in new]
+    return out + [o for o in old if key_of(o) not in made]
+
+
+def merge(old, new, key):
+    if isinstance(new[key], dict):
+        merged = dict(old.get(key, {}))
+        merged.update(new[key])
+        return {key: merged}
+    return {key: merge_objects(old.get(key, []), new[key])}
+
+
+def write(rel, doc, key, compact):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    if not FRESH and os.path.exists(path):
+        with open(path) as f:
+            doc = merge(json.load(f), doc, key)
     with open(path, "w") as f:
-        if compact_key:
+        if compact:
             # One entry per line: readable diffs without thousands of lines.
-            f.write("{\"%s\": " % compact_key)
-            items = doc[compact_key]
+            f.write("{\"%s\": " % key)
+            items = doc[key]
             if isinstance(items, dict):
                 f.write("{\n")
                 f.write(",\n".join(" %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in items.items()))
@@ -317,12 +381,20 @@ def write(rel, doc, compact_key=None):
 
 
 def main():
+    global ROOT, FRESH
+    parser = argparse.ArgumentParser(description="Writes the level content under assets/.")
+    parser.add_argument("--out", help="assets folder to write (default: the repository's)")
+    parser.add_argument("--fresh", action="store_true", help="replace existing files instead of updating them")
+    args = parser.parse_args()
+    if args.out:
+        ROOT = args.out
+    FRESH = args.fresh
     meshes, materials, pillars, course = build()
-    write("meshes/level.json", {"meshes": meshes}, "meshes")
-    write("materials/level.json", {"materials": materials}, "materials")
-    write("templates/pillars.json", {"templates": pillars}, "templates")
-    write("templates/course.json", {"templates": course}, "templates")
-    write("scenes/Ingame.json", scene())
+    write("meshes/level.json", {"meshes": meshes}, "meshes", True)
+    write("materials/level.json", {"materials": materials}, "materials", True)
+    write("templates/pillars.json", {"templates": pillars}, "templates", True)
+    write("templates/course.json", {"templates": course}, "templates", True)
+    write("scenes/Ingame.json", scene(), "objects", False)
 
 
 if __name__ == "__main__":
