@@ -4,13 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/AttemptRunner.h"
+#include "app/Autoplayer.h"
 #include "app/GameWindow.h"
 #include "app/ScreenshotSchedule.h"
 #include "app/WindowLoop.h"
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
@@ -65,6 +69,7 @@ int RunApp(const Options& o) {
     Random::InitState(o.seed.value_or(0));
     Time::Reset();
     Input::Reset();
+    Application::Reset();
 
     PointerScript script;
     std::string error;
@@ -96,8 +101,15 @@ int RunApp(const Options& o) {
         status = 2;
     }
 
-    Engine::hooks().pollInput = [&script] {
+    // Until the screens exist, an ended level is followed by the next attempt.
+    if (status == 0) AttemptRunner::Create(o.levels);
+    std::optional<Autoplayer> autoplayer;
+    if (Autoplayer::Mode mode; o.autoplay && Autoplayer::ParseMode(o.autoplayMode, mode))
+        autoplayer.emplace(mode, o.seed.value_or(0));
+
+    Engine::hooks().pollInput = [&script, &autoplayer] {
         script.Feed(Time::timeAsDouble(), [](const std::string&) {});
+        if (autoplayer) autoplayer->Feed();
         Input::BeginFrame();
     };
     if (window.isOpen()) Engine::hooks().draw = [&window] { window.Draw(); };
@@ -109,7 +121,7 @@ int RunApp(const Options& o) {
         long long maxFrames = -1;
         if (o.frames) maxFrames = *o.frames;
         if (o.seconds) maxFrames = static_cast<long long>(*o.seconds * o.fps + 0.5);
-        for (long long f = 0; status == 0 && (maxFrames < 0 || f < maxFrames); ++f) {
+        for (long long f = 0; status == 0 && !Application::quitRequested() && (maxFrames < 0 || f < maxFrames); ++f) {
             if (!Engine::Frame(step, false, error)) {
                 std::fprintf(stderr, "tolvane: %s\n", error.c_str());
                 status = 2;

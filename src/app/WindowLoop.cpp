@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/store/SettingsStore.h"
@@ -22,6 +23,7 @@ int RunWindowLoop(const Options& o, GameWindow& window, ScreenshotSchedule& shot
     double last = GameWindow::Seconds();
     for (long long frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
+        if (Application::quitRequested()) break;
         if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) break;
         if (!window.PollEvents()) break;  // closed: the caller saves and shuts down
 

@@ -5,17 +5,31 @@
 #include "platform/core/Ref.h"
 #include "platform/render/MeshRenderer.h"
 
-// A coin on a road. For now only what the coin pool and the content need; the pop-up, the spin
-// and the collection come with the coin's own behaviour, and until then OnSetup has no effect.
+// A coin on a road: pops up from nothing, spins about the vertical axis, and is collected when
+// the car (the object tagged "Player") drives into its trigger. Collected, it is switched off,
+// which hands it back to the coin pool.
 class ItemController : public platform::Component {
 public:
-    float minRotatingSpeed = 150;
+    // Authored per template.
+    float minRotatingSpeed = 150;  // degrees per second
     float maxRotatingSpeed = 350;
     platform::Ref<platform::MeshRenderer> meshRender;
     Tolvane::ItemType itemType = Tolvane::ItemType::COIN;
 
-    // Not built yet: no effect.
-    void OnSetup();
+    // Spin speed of this appearance.
+    float RotatingSpeed() const { return rotatingSpeed; }
 
+    // After the level controller placed and activated the coin: scale zero, a new spin speed,
+    // and the pop-up.
+    void OnSetup();
+    // Off its parent (keeping its place) and switched off, free for the pool again.
+    void DeactivateObject();
+    platform::Routine CRScalingUp();
+
+    void Update() override;
+    void OnTriggerEnter(platform::Collider& other) override;
     static void Reflect(platform::TypeBuilder<ItemController>& t);
+
+private:
+    float rotatingSpeed = 0;
 };

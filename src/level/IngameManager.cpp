@@ -20,6 +20,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/store/Prefs.h"
+#include "player/PlayerController.h"
 #include "player/RoadPathController.h"
 #include "services/ServicesManager.h"
 #include "services/SoundClip.h"
@@ -394,16 +395,22 @@ void IngameManager::UpdatePillarPassed(float fillingTime) {
     UpdateLevelProgress(progress, fillingTime);
 }
 
+// --- the character -----------------------------------------------------------------------------
+
+// Without a character the first pillar stands at the scene's origin.
+Vector3 IngameManager::PlayerPosition() const {
+    const PlayerController* player = PlayerController::Instance.get();
+    return player ? player->transform().position() : Vector3::zero();
+}
+
+void IngameManager::RotatePlayer(const Vector3& lookPos) {
+    if (PlayerController* player = PlayerController::Instance.get()) player->RotatePlayer(lookPos);
+}
+
 // --- parts of the game that arrive later -------------------------------------------------------
 
 // The view manager shows the in-game view from here once it exists.
 void IngameManager::NotifyLoadingSceneDone() {}
-
-// The character stands at the scene's origin until it exists.
-Vector3 IngameManager::PlayerPosition() const { return Vector3::zero(); }
-
-// The character turns towards a new pillar once it exists.
-void IngameManager::RotatePlayer(const Vector3&) {}
 
 // The HUD's level bar fills from here once it exists.
 void IngameManager::UpdateLevelProgress(float, float) {}

@@ -122,10 +122,11 @@ private:
     // The level music of the current environment, or null when its clip is not set.
     const Tolvane::SoundClip* BackgroundClip() const;
 
-    // Parts of the game that arrive later; until then these have no effect.
-    void NotifyLoadingSceneDone();
+    // The character, when there is one.
     platform::Vector3 PlayerPosition() const;
     void RotatePlayer(const platform::Vector3& lookPos);
+    // Parts of the game that arrive later; until then these have no effect.
+    void NotifyLoadingSceneDone();
     void UpdateLevelProgress(float progress, float fillingTime);
     void CreateScreenshot();
     bool IsRewardedVideoAdReady() const;

@@ -3,22 +3,64 @@
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
 #include "platform/render/MeshRenderer.h"
 
-// The road the player grows and lays. For now only what the pools and the content need: the
-// kind of road and its mesh. Growing, laying, the verdict and the fall come with the road's
-// own behaviour; until then the level controller's calls below have no effect.
+class PillarController;
+class CenterPillarController;
+
+// The road the player grows and lays. The level controller stands it upright and invisible at
+// the edge of the car's pillar and calls OnSetup; while the touch is held it grows along its own
+// z (forward road) or x (right road); on release it tips back, swings down flat towards the new
+// pillar and judges where its far end lies: overshoot, landing (centre or plain) or short.
+//
+// The template's origin is the road's near end and its mesh runs from there along the growth
+// axis, so the laid road's far end is its position plus the bounding box's size along that axis.
 class RoadPathController : public platform::Component {
 public:
+    // Authored per template.
     Tolvane::RoadPathType roadPathType = Tolvane::RoadPathType::FORWARD_ROAD_PATH;
     platform::Ref<platform::MeshRenderer> meshRenderer;
 
     Tolvane::RoadPathType RoadPathType() const { return roadPathType; }
 
-    // Not built yet: no effect.
+    // Right after the level controller placed the road (and after a revive, following OnReset):
+    // zero length, remembers where it stands, ignores the touch for enableTouchDelay seconds.
     void OnSetup(float growingSpeed, float enableTouchDelay);
+    // On a revive: back to zero length where and how it was set up. Whatever it was still doing
+    // from the failed try (laying, falling) stops.
     void OnReset();
+    // After a short crossing: the road hangs down from its near end and drops.
     void RotateDown();
 
+    // While true the road ignores the touch: locked after a set-up, and for good once released.
+    bool IsTouchDisabled() const { return disableTouch; }
+    float GrowingSpeed() const { return growingSpeed; }
+
+    platform::Routine CREnableTouch(float delay);
+    platform::Routine CRRotatingTheRoad_Forward();
+    platform::Routine CRRotatingTheRoad_Right();
+    platform::Routine CRFallingDown_Forward();
+    platform::Routine CRFallingDown_Right();
+
+    // Touch handling, every frame.
+    void Update() override;
     static void Reflect(platform::TypeBuilder<RoadPathController>& t);
+
+private:
+    // Both directions run the same steps along their own axis (2: world z, 0: world x).
+    platform::Routine CRLayingDown(int axis);
+    platform::Routine CRFallingDown(int axis);
+    // The verdict on the laid road, with its sound, effect and coins. True for a landing, after
+    // which the car is sent across; an overshoot or a short road sends the car to the road's end
+    // at once.
+    bool Judge(int axis);
+
+    platform::Ref<PillarController> newestPillarControl;
+    platform::Ref<CenterPillarController> newestCenterPillarControl;
+    platform::Vector3 savedPos{};
+    platform::Vector3 savedAngles{};
+    float growingSpeed = 0;
+    // A road nobody has set up yet does not react either.
+    bool disableTouch = true;
 };

@@ -1,0 +1,36 @@
+#include "app/AttemptRunner.h"
+
+#include "level/IngameManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+
+namespace {
+constexpr float kNextAttemptDelay = 1.f;
+}  // namespace
+
+AttemptRunner* AttemptRunner::Create(std::optional<int> levels) {
+    platform::GameObject* go = platform::GameObject::Create("Attempts");
+    platform::DontDestroyOnLoad(*go);
+    auto* runner = go->AddComponent<AttemptRunner>();
+    runner->levels = levels;
+    return runner;
+}
+
+void AttemptRunner::OnEnable() { IngameManager::GameStateChanged.Add<&AttemptRunner::OnGameStateChanged>(this); }
+void AttemptRunner::OnDisable() { IngameManager::GameStateChanged.Remove<&AttemptRunner::OnGameStateChanged>(this); }
+
+void AttemptRunner::OnGameStateChanged(Tolvane::IngameState state) {
+    if (state != Tolvane::IngameState::Ingame_GameOver && state != Tolvane::IngameState::Ingame_CompletedLevel) return;
+    ++levelsEnded_;
+    if (levels && levelsEnded_ >= *levels) {
+        platform::Application::Quit();
+        return;
+    }
+    StartCoroutine(CRNextAttempt());
+}
+
+platform::Routine AttemptRunner::CRNextAttempt() {
+    co_await platform::WaitSeconds{kNextAttemptDelay};
+    platform::SceneManager::LoadScene("Ingame");
+}

@@ -1,0 +1,142 @@
+#include "app/Autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/CenterPillarController.h"
+#include "level/IngameManager.h"
+#include "level/PillarController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Mesh.h"
+#include "player/RoadPathController.h"
+
+using platform::Vector3;
+
+namespace {
+
+// The road's judging margins, kept clear of by a little.
+constexpr float kOvershootMargin = 0.05f;
+constexpr float kShortMargin = 0.15f;
+// How far beyond the far edge a long road ends.
+constexpr float kLongBeyond = 2.f;
+
+struct Span {
+    float lo, hi;
+};
+
+int GrowthAxis(const RoadPathController& road) {
+    return road.RoadPathType() == Tolvane::RoadPathType::RIGHT_ROAD_PATH ? 0 : 2;
+}
+
+// Length of the road's mesh along its growth axis: the laid road's extent per unit of scale.
+float MeshLength(const RoadPathController& road) {
+    const platform::MeshRenderer* r = road.meshRenderer.get();
+    if (!r || !r->mesh) return 1.f;
+    return r->mesh->bounds().size()[GrowthAxis(road)];
+}
+
+float CurrentLength(const RoadPathController& road) { return road.transform().localScale()[GrowthAxis(road)]; }
+
+}  // namespace
+
+bool Autoplayer::ParseMode(std::string_view name, Mode& mode) {
+    if (name == "center") mode = Mode::Center;
+    else if (name == "edge") mode = Mode::Edge;
+    else if (name == "short") mode = Mode::Short;
+    else if (name == "long") mode = Mode::Long;
+    else if (name == "random") mode = Mode::Random;
+    else return false;
+    return true;
+}
+
+Autoplayer::Autoplayer(Mode mode, uint64_t seed) : mode_(mode), current_(mode), state_(seed ^ 0x6a09e667f3bcc909ULL) {}
+
+// splitmix64: small, and the same everywhere.
+Autoplayer::Mode Autoplayer::Draw() {
+    state_ += 0x9e3779b97f4a7c15ULL;
+    uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<Mode>(z % 4);
+}
+
+float Autoplayer::PlanLength(const IngameManager& level, const RoadPathController& road, float step) {
+    const PillarController* pillar = level.GetNewestPillarControl();
+    if (!pillar) return 0;
+    const int axis = GrowthAxis(road);
+    const bool right = axis == 0;
+    const float start = road.transform().position()[axis];
+    const float nearEdge = (right ? pillar->GetLeftCornerPosition() : pillar->GetBackCornerPosition())[axis];
+    const float farEdge = (right ? pillar->GetRightCornerPosition() : pillar->GetForwardCornerPosition())[axis];
+    float squareNear = pillar->transform().position()[axis];
+    float squareFar = squareNear;
+    if (const CenterPillarController* square = level.GetNewestCenterPillarControl()) {
+        squareNear = (right ? square->GetLeftCornerPosition() : square->GetBackCornerPosition())[axis];
+        squareFar = (right ? square->GetRightCornerPosition() : square->GetForwardCornerPosition())[axis];
+    }
+
+    current_ = mode_ == Mode::Random ? Draw() : mode_;
+    Span spans[2];
+    int count = 1;
+    switch (current_) {
+        case Mode::Center: spans[0] = {squareNear, squareFar}; break;
+        case Mode::Edge:
+            spans[0] = {nearEdge - kShortMargin, squareNear};
+            spans[1] = {squareFar, farEdge + kOvershootMargin};
+            count = 2;
+            break;
+        case Mode::Short: spans[0] = {start, std::max(start, nearEdge - kShortMargin)}; break;
+        case Mode::Long:
+        case Mode::Random: spans[0] = {farEdge + kOvershootMargin, farEdge + kOvershootMargin + 2 * kLongBeyond}; break;
+    }
+
+    // Ends reachable in whole frames: start + n × (one frame's growth). Take the n whose end is
+    // deepest inside a span; failing that, the one nearest to a span's middle.
+    const float perFrame = step * MeshLength(road);
+    if (!(perFrame > 0)) return 0;
+    float bestLength = 0, bestScore = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const Span s = spans[i];
+        const float middle = (s.lo + s.hi) * 0.5f;
+        const int centreN = std::max(0, static_cast<int>(std::lround((middle - start) / perFrame)));
+        for (int n = std::max(0, centreN - 2); n <= centreN + 2; ++n) {
+            const float e = start + static_cast<float>(n) * perFrame;
+            const float margin = std::min(e - s.lo, s.hi - e);
+            const float score = margin >= 0 ? margin : -std::fabs(e - middle) - 1e6f;
+            if (score > bestScore) {
+                bestScore = score;
+                bestLength = static_cast<float>(n) * step;
+            }
+        }
+    }
+    return bestLength;
+}
+
+void Autoplayer::Feed() {
+    IngameManager* level = IngameManager::Instance.get();
+    RoadPathController* road = level ? level->NewestRoadPathControl() : nullptr;
+    const bool playing = level && level->IngameState() == Tolvane::IngameState::Ingame_Playing;
+    if (!playing || !road || !road->gameObject().activeInHierarchy() || road->IsTouchDisabled()) {
+        // Nothing to grow, or the road we held was judged or replaced.
+        if (holding_) platform::Input::Release();
+        holding_ = false;
+        return;
+    }
+    const float step = road->GrowingSpeed() * platform::Time::deltaTime();
+    if (!holding_ || road_.get() != road) {
+        target_ = PlanLength(*level, *road, step);
+        road_ = road;
+        holding_ = true;
+        platform::Input::Press();
+    }
+    // Let go now, or grow one more frame: whichever ends nearer the planned length. A plan of
+    // zero length presses and lets go in the same frame, which the road reads as a release.
+    const float length = CurrentLength(*road);
+    if (std::fabs(length - target_) <= std::fabs(length + step - target_)) {
+        platform::Input::Release();
+        holding_ = false;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/Ref.h"
+
+class RoadPathController;
+class IngameManager;
+
+// The built-in player of --autoplay. Once per frame, before the pointer is latched, it looks at
+// the level's newest road and target pillar and holds the pointer for as long as it takes the
+// road to end where its mode says:
+//   center  strictly inside the centre square
+//   edge    on the pillar, outside the centre square
+//   short   before the near edge (a fall)
+//   long    beyond the far edge (an overshoot)
+//   random  one of the four for each road, drawn from its own generator seeded by --seed, so
+//           the game's own random sequence is the same as with a human player
+// A road grows in whole frames, so the end it can reach lies on a grid of one frame's growth;
+// of those ends it aims for the one deepest inside the wanted span.
+class Autoplayer {
+public:
+    enum class Mode { Center, Edge, Short, Long, Random };
+    static bool ParseMode(std::string_view name, Mode& mode);
+
+    Autoplayer(Mode mode, uint64_t seed);
+    // Feeds platform::Input; call in the frame's input step, before Input::BeginFrame.
+    void Feed();
+    // The mode of the road being played (for random: the latest draw).
+    Mode CurrentMode() const { return current_; }
+
+private:
+    // The road length (scale along its growth axis) to release at, for this frame's step.
+    float PlanLength(const IngameManager& level, const RoadPathController& road, float step);
+    Mode Draw();
+
+    Mode mode_;
+    Mode current_;
+    uint64_t state_;
+    bool holding_ = false;
+    float target_ = 0;
+    platform::Ref<RoadPathController> road_;
+};
