@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "WindowTestKit.h"
 #include "platform/device/stb/PngFile.h"
@@ -18,12 +20,72 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The fixture level's colours (tests/window/fixtures/make_fixture.py).
-const Rgb kFixtureSky{0x8f, 0xd3, 0xe8};
-const Rgb kGrassTop{0x6c, 0xc0, 0x4a};
-const Rgb kGrassSide{0x8a, 0x5a, 0x3a};
+using Json = nlohmann::json;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+Json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return Json::parse(in);
+}
+
+Rgb Hex(const std::string& s) {
+    const unsigned long v = std::stoul(s.substr(1, 6), nullptr, 16);
+    return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
+}
+
+// The first level's background colour, from the first "listLevelConfig" in the scene.
+bool FirstLevelBackground(const Json& j, Rgb& out) {
+    if (j.is_object()) {
+        if (auto it = j.find("listLevelConfig"); it != j.end() && it->is_array() && !it->empty()) {
+            for (const Json& config : *it)
+                if (config.value("minLevel", 0) <= 1 && 1 < config.value("maxLevel", 0)) {
+                    out = Hex(config.at("backgroundColor").get<std::string>());
+                    return true;
+                }
+        }
+        for (const auto& [key, value] : j.items())
+            if (FirstLevelBackground(value, out)) return true;
+    } else if (j.is_array()) {
+        for (const Json& value : j)
+            if (FirstLevelBackground(value, out)) return true;
+    }
+    return false;
+}
+
+// Every colour of the meshes whose name starts with `prefix`.
+std::vector<Rgb> MeshColours(const fs::path& assets, const std::string& prefix) {
+    std::vector<Rgb> colours;
+    for (const auto& e : fs::directory_iterator(assets / "meshes")) {
+        const Json doc = ReadJson(e.path());
+        for (const auto& [name, mesh] : doc.at("meshes").items())
+            if (name.rfind(prefix, 0) == 0)
+                for (const Json& part : mesh.at("parts"))
+                    if (part.contains("color")) colours.push_back(Hex(part["color"].get<std::string>()));
+    }
+    return colours;
+}
+
+// A level to look at: its assets and what its first frames must show.
+struct Level {
+    const char* label;
+    fs::path assets;
+    Rgb sky;
+    std::vector<Rgb> pillarColours;
+};
+
+std::vector<Level> Levels() {
+    std::vector<Level> levels;
+    const fs::path fixture = fs::path(__FILE__).parent_path() / "fixtures" / "assets";
+    // The fixture's sky is its background material's tint (make_fixture.py).
+    levels.push_back({"fixture level", fixture, Hex("#8fd3e8"), MeshColours(fixture, "FixturePillar")});
+    const fs::path game = TOLVANE_ASSETS_DIR;
+    if (fs::exists(game / "scenes" / "Ingame.json")) {
+        Level real{"the game's Ingame scene", game, {}, MeshColours(game, "Pillar")};
+        if (FirstLevelBackground(ReadJson(game / "scenes" / "Ingame.json"), real.sky)) levels.push_back(real);
+    }
+    return levels;
+}
 
 struct RunResult {
     int status = -1;
@@ -40,9 +102,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    RunResult Tolvane(const std::string& env, const std::string& args) {
+    RunResult Tolvane(const std::string& env, const std::string& args, const fs::path& assets = {}) {
         const fs::path errFile = dir_ / "stderr.txt";
-        const std::string cmd = "env " + env + " TOLVANE_ASSETS=" + Quote(fixtureAssets_) + " " + Quote(TOLVANE_BINARY) +
+        const fs::path root = assets.empty() ? fs::path(fixtureAssets_) : assets;
+        const std::string cmd = "env " + env + " TOLVANE_ASSETS=" + Quote(root.string()) + " " + Quote(TOLVANE_BINARY) +
                                 " --data-dir " + Quote((dir_ / "data").string()) + " " + args + " >/dev/null 2>" +
                                 Quote(errFile.string());
         RunResult r;
@@ -61,13 +124,16 @@ protected:
 
 // What a frame of the level must show: the level's sky at the top, pillars below, and the
 // course (not sky) across the middle.
-void ExpectLooksLikeTheLevel(const Picture& p, Rgb sky) {
+void ExpectLooksLikeTheLevel(const Picture& p, const Level& level) {
+    const Rgb sky = level.sky;
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
     const double skyAtTop = p.Share(0, 1, [&](Rgb q) { return Distance(q, sky) <= 3; });
     EXPECT_GT(skyAtTop, 0.4) << "the background colour across the top row";
-    const double pillars = p.Share(p.height / 2, p.height, [](Rgb q) {
-        return LitVersionOf(q, kGrassTop) || LitVersionOf(q, kGrassSide);
+    const double pillars = p.Share(p.height / 2, p.height, [&](Rgb q) {
+        for (const Rgb& c : level.pillarColours)
+            if (LitVersionOf(q, c)) return true;
+        return false;
     });
     EXPECT_GT(pillars, 0.05) << "pillar colours in the lower half";
     const double drawn = p.Share(p.height * 2 / 5, p.height * 3 / 5, [&](Rgb q) { return !SkyLike(q, sky); });
@@ -76,14 +142,20 @@ void ExpectLooksLikeTheLevel(const Picture& p, Rgb sky) {
 
 TEST_F(ScreenshotTest, WindowedRunWithAutoplayWritesAPictureOfTheLevel) {
     TOLVANE_SKIP_WITHOUT_DISPLAY();
-    const fs::path shot = dir_ / "shot.png";
-    const RunResult r = Tolvane("SDL_AUDIODRIVER=dummy", "--autoplay --seconds 2.5 --screenshot 2:" + Quote(shot.string()));
-    ASSERT_EQ(r.status, 0) << r.err;
-    Picture p;
-    std::string error;
-    ASSERT_TRUE(platform::PngFile::Read(shot.string(), p.width, p.height, p.rgb, error)) << error;
-    ExpectLooksLikeTheLevel(p, kFixtureSky);
-    EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db")) << "the settings store is saved on the way out";
+    for (const Level& level : Levels()) {
+        SCOPED_TRACE(level.label);
+        ASSERT_FALSE(level.pillarColours.empty());
+        const fs::path shot = dir_ / "shot.png";
+        fs::remove(shot);
+        const RunResult r = Tolvane("SDL_AUDIODRIVER=dummy",
+                                    "--autoplay --seconds 2.5 --screenshot 2:" + Quote(shot.string()), level.assets);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture p;
+        std::string error;
+        ASSERT_TRUE(platform::PngFile::Read(shot.string(), p.width, p.height, p.rgb, error)) << error;
+        ExpectLooksLikeTheLevel(p, level);
+        EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db")) << "the settings store is saved on the way out";
+    }
 }
 
 // Off-screen through EGL: no X server at all.
@@ -95,7 +167,7 @@ TEST_F(ScreenshotTest, HeadlessRunDrawsOffscreenWhenAskedForAPicture) {
     Picture p;
     std::string error;
     ASSERT_TRUE(platform::PngFile::Read(shot.string(), p.width, p.height, p.rgb, error)) << error;
-    ExpectLooksLikeTheLevel(p, kFixtureSky);
+    ExpectLooksLikeTheLevel(p, Levels().front());
 }
 
 TEST_F(ScreenshotTest, APictureDueAfterTheRunEndsIsReportedNotWritten) {
