@@ -15,12 +15,14 @@
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/device/stb/PngFile.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesRenderer.h"
+#include "platform/store/SettingsStore.h"
 
 using namespace platform;
 using namespace windowtest;
@@ -386,6 +388,38 @@ TEST_F(RendererTest, FixtureLevelStaysWithinThirtyDrawCalls) {
     Content::Unload();
     RenderAssets::Clear();
     Content::SetRoot(previous);
+}
+
+// The game's own level while it is played: roads grow, fall and are driven over, coins and
+// trails appear; no frame may cost more than 30 draw calls.
+TEST_F(RendererTest, GameLevelInProgressStaysWithinThirtyDrawCalls) {
+    const std::string game = TOLVANE_ASSETS_DIR;
+    if (!std::filesystem::exists(game + "/scenes/Ingame.json")) GTEST_SKIP() << "the game has no Ingame scene yet";
+    SettingsStore store("");
+    SettingsStore::SetMain(&store);
+    const std::string previous = Content::Root();
+    Content::SetRoot(game);
+    Content::LoadTemplates();
+    Content::InstallSceneBuilder();
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
+    Engine::hooks().pollInput = [] { Input::BeginFrame(); };
+    int most = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+        const int beat = f % 180;  // every three seconds: hold for 0.4 s, then let go
+        if (beat == 30) Input::Press();
+        if (beat == 54) Input::Release();
+        RunFrames(1);
+        most = std::max(most, RenderWorld::drawCalls);
+    }
+    EXPECT_LE(most, 30);
+    EXPECT_GE(most, 4) << "the level was drawn: background, pillars, centre square, car";
+    Engine::Shutdown();
+    Input::Reset();
+    Content::Unload();
+    RenderAssets::Clear();
+    Content::SetRoot(previous);
+    SettingsStore::SetMain(nullptr);
 }
 
 }  // namespace
