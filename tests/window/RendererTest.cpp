@@ -40,10 +40,10 @@ protected:
         s.width = 270;
         s.height = 480;
         s.vsync = false;
-        s.multisample = false;  // exact colours at edges too
         std::string error;
         ASSERT_EQ(window_.Open(s, error), SdlWindow::OpenResult::Ok) << error;
         ASSERT_TRUE(renderer_.Init(error)) << error;
+        renderer_.multisample(0);  // exact colours at edges too
         opened_ = true;
         ambient_ = RenderWorld::ambientLight;
         fog_ = RenderWorld::fog;
@@ -368,6 +368,27 @@ TEST_F(RendererTest, ScreenCaptureWritesWhatWasDrawnTopRowFirst) {
 
     ScreenCapture::SetSource(nullptr);
     EXPECT_FALSE(ScreenCapture::WritePng(path, error)) << "no renderer, no picture";
+}
+
+TEST_F(RendererTest, MultisamplingSmoothsEdgesAndResolvesIntoTheWindow) {
+    MainCamera();
+    GameObject* go = GameObject::Create("Tilted");
+    go->transform().position({0, 0, 10});
+    go->transform().eulerAngles({0, 0, 30});
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = BoxMesh({3, 3, 0.1f});
+    r->sharedMaterial = Mat(Color::red());
+    auto between = [](Rgb q) { return Distance(q, kSkyRgb) > 12 && Distance(q, {255, 0, 0}) > 12; };
+
+    Picture p = Draw();
+    EXPECT_EQ(p.Share(0, p.height, between), 0.0) << "one sample: every pixel is sky or box";
+    renderer_.multisample(4);
+    ASSERT_EQ(renderer_.multisample(), 4);
+    p = Draw();
+    EXPECT_GT(p.Share(0, p.height, between), 0.001) << "edge pixels mix sky and box";
+    EXPECT_LE(Distance(p.at(p.width / 2, p.height / 2), {255, 0, 0}), 3);
+    EXPECT_LE(Distance(p.at(2, 2), kSkyRgb), 3);
+    EXPECT_EQ(RenderWorld::drawCalls, 1) << "the resolve is no draw call";
 }
 
 // A level's worth of pillars, roads, coins, centre squares and a car stays far below the

@@ -15,7 +15,6 @@ public:
         int height = 960;
         bool offscreen = false;  // no display needed: SDL's offscreen driver with EGL
         bool vsync = true;
-        bool multisample = true;
     };
     enum class OpenResult { Ok, NoDisplay, Failed };
 

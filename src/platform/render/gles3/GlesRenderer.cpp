@@ -274,6 +274,15 @@ struct GlesRenderer::Impl {
     int lastWidth = 0, lastHeight = 0;
     int instancesDrawn = 0, batchesDrawn = 0;
 
+    // Multisampled target, resolved into the window at the end of each frame.
+    int samples = 0, autoSamples = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0;
+    bool msaaChecked = false;  // the first resolve into the window worked
+    void ReleaseTarget();
+    bool BindTarget(int width, int height);
+    void Resolve(int width, int height);
+
     // Per-frame look.
     Mat4 viewProj;
     Vector3 camPos, camRight, camUp, camForward;
@@ -287,10 +296,88 @@ struct GlesRenderer::Impl {
     void BuildParticles();
 };
 
+void GlesRenderer::Impl::ReleaseTarget() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    msaaWidth = msaaHeight = 0;
+    msaaChecked = false;
+}
+
+// Binds where this frame is drawn: the multisampled target (made or resized as needed) or
+// the window. False falls back to the window.
+bool GlesRenderer::Impl::BindTarget(int width, int height) {
+    if (samples <= 1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    if (!msaaFbo || msaaWidth != width || msaaHeight != height) {
+        ReleaseTarget();
+        // A multisample resolve needs the window's own colour format.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint red = 8, green = 8, alpha = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+        const GLenum format = red == 5 && green == 6 ? GL_RGB565 : alpha > 0 ? GL_RGBA8 : GL_RGB8;
+        glGenFramebuffers(1, &msaaFbo);
+        glGenRenderbuffers(1, &msaaColor);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            ReleaseTarget();
+            samples = 0;  // this driver cannot: draw straight to the window from now on
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        msaaWidth = width;
+        msaaHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    return true;
+}
+
+void GlesRenderer::Impl::Resolve(int width, int height) {
+    // Errors are asked for once per target only: glGetError can stall a threaded driver.
+    while (!msaaChecked && glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!msaaChecked && glGetError() != GL_NO_ERROR) {
+        // The driver refuses this resolve: this frame is lost, the next ones go straight to the window.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ReleaseTarget();
+        samples = 0;
+        return;
+    }
+    msaaChecked = true;
+    // Tiled GPUs need not write the samples back to memory.
+    const GLenum discard[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 GlesRenderer::GlesRenderer() : impl_(std::make_unique<Impl>()) {}
 GlesRenderer::~GlesRenderer() = default;
 
 int GlesRenderer::instancesDrawn() const { return impl_->instancesDrawn; }
+int GlesRenderer::multisample() const { return impl_->samples; }
+
+void GlesRenderer::multisample(int samples) {
+    Impl& s = *impl_;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    s.samples = std::min(samples < 0 ? s.autoSamples : samples, static_cast<int>(most));
+    if (s.samples <= 1) s.ReleaseTarget();
+}
 int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
 
 bool GlesRenderer::Init(std::string& error) {
@@ -320,7 +407,15 @@ bool GlesRenderer::Init(std::string& error) {
     s.simpleVerts.reserve(8192);
     s.simpleIndices.reserve(12288);
     s.meshes.reserve(256);
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    bool software = false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        software = software || name.find(soft) != std::string::npos;
+    s.autoSamples = software ? 0 : 4;
     s.ready = true;
+    multisample(-1);
     return true;
 }
 
@@ -343,6 +438,7 @@ void GlesRenderer::Shutdown() {
     glDeleteBuffers(1, &s.instanceVbo);
     glDeleteBuffers(1, &s.simpleVbo);
     glDeleteBuffers(1, &s.simpleIbo);
+    s.ReleaseTarget();
     s.ready = false;
 }
 
@@ -486,6 +582,7 @@ void GlesRenderer::Draw(int width, int height) {
         return;
     }
     if (++s.frames % 300 == 0) s.CollectGarbage();
+    const bool offscreen = s.BindTarget(width, height);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -494,6 +591,7 @@ void GlesRenderer::Draw(int width, int height) {
     if (!cam) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (offscreen) s.Resolve(width, height);
         RenderWorld::drawCalls = 0;
         return;
     }
@@ -667,6 +765,7 @@ void GlesRenderer::Draw(int width, int height) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    if (offscreen) s.Resolve(width, height);
     RenderWorld::drawCalls = calls;
 }
 

@@ -18,7 +18,13 @@ public:
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
     // Needs a current GL ES 3.0 context. Compiles the shaders and makes the shared buffers.
+    // Multisampling (smooth edges) is on where a GPU draws; software rasterisers would pay
+    // for it in every frame and at start-up, so they go without.
     bool Init(std::string& error);
+    // Samples per pixel: 0 or 1 draws straight to the window, more through a multisampled
+    // framebuffer resolved at the end of the frame. -1 picks as Init does.
+    void multisample(int samples);
+    int multisample() const;
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
     // RenderWorld::drawCalls. Allocates nothing once the scene's meshes are uploaded.
     void Draw(int width, int height);

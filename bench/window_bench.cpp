@@ -1,0 +1,235 @@
+// Frame times of a level being played in a 540 x 960 window, its draw calls, and how long the
+// game takes from start to its first interactive frame. Needs an X server:
+//
+//   cmake --build build --target window_bench tolvane
+//   xvfb-run -a -s "-screen 0 1080x1920x24" build/bench/window_bench
+//
+// BM_LevelFrame: one iteration is one frame of the Ingame scene (the game's, or the assets
+// under TOLVANE_ASSETS) with the pointer held for 0.4 s every 3 s, vsync off: update, draw,
+// swap. Reports median and 99th percentile frame time and the draw calls per frame, as the
+// game picks multisampling for this GPU (-1) and with 4x forced.
+// BM_FirstInteractiveFrame: starts the real program, `tolvane --frames 1`, which opens the
+// window, loads and checks all content, builds the first scene, draws it, shows it and quits;
+// the wall time from spawning to its exit bounds the time to the first interactive frame.
+#include <benchmark/benchmark.h>
+
+#if TOLVANE_WINDOW
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/device/sdl/SdlWindow.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/gles3/GlesRenderer.h"
+#include "platform/store/SettingsStore.h"
+
+extern char** environ;
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    SdlWindow window;
+    SdlWindow::Settings settings;
+    settings.vsync = false;
+    std::string error;
+    if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    GlesRenderer renderer;
+    if (!renderer.Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    renderer.multisample(static_cast<int>(state.range(0)));
+    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
+    SettingsStore store("");
+    SettingsStore::SetMain(&store);
+    Time::Reset();
+    Input::Reset();
+    Content::LoadTemplates();
+    Content::InstallSceneBuilder();
+    if (!SceneManager::LoadNow("Ingame", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int width = 0, height = 0;
+    window.drawableSize(width, height);
+    Engine::hooks().pollInput = [] { Input::BeginFrame(); };
+    Engine::hooks().draw = [&] { renderer.Draw(width, height); };
+
+    std::vector<double> frameMs;
+    frameMs.reserve(1 << 16);
+    long long calls = 0, maxCalls = 0, frames = 0;
+    for (auto _ : state) {
+        const int beat = static_cast<int>(frames % 180);
+        if (beat == 30) Input::Press();
+        if (beat == 54) Input::Release();
+        const auto t0 = Clock::now();
+        window.PollEvents();
+        if (!Engine::Frame(1.0 / 60, false, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        window.Swap();
+        frameMs.push_back(Ms(Clock::now() - t0));
+        calls += RenderWorld::drawCalls;
+        maxCalls = std::max<long long>(maxCalls, RenderWorld::drawCalls);
+        ++frames;
+    }
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["draw_calls"] = frames ? static_cast<double>(calls) / static_cast<double>(frames) : 0;
+    state.counters["draw_calls_max"] = static_cast<double>(maxCalls);
+    state.counters["samples"] = renderer.multisample();
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+
+    Engine::Shutdown();
+    Engine::hooks() = {};
+    Content::Unload();
+    SettingsStore::SetMain(nullptr);
+    renderer.Shutdown();
+    window.Close();
+}
+// Arg: samples per pixel, -1 as the game picks for this GPU.
+BENCHMARK(BM_LevelFrame)->Arg(-1)->Arg(4)->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+// Where the start-up time goes, in this process: the window and GL context, the shaders, loading and checking content, the first scene, the first frame.
+void BM_StartupPhases(benchmark::State& state) {
+    const bool multisample = state.range(0) != 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        SdlWindow window;
+        SdlWindow::Settings settings;
+        std::string error;
+        if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
+            state.SkipWithError(("no window: " + error).c_str());
+            return;
+        }
+        const auto t1 = Clock::now();
+        GlesRenderer renderer;
+        if (!renderer.Init(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        renderer.multisample(multisample ? 4 : 0);
+        const auto t2 = Clock::now();
+        if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
+        SettingsStore store("");
+        SettingsStore::SetMain(&store);
+        Content::LoadTemplates();
+        Content::ValidateScenes();
+        Content::InstallSceneBuilder();
+        if (!SceneManager::LoadNow("Ingame", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto t3 = Clock::now();
+        int width = 0, height = 0;
+        window.drawableSize(width, height);
+        Engine::hooks().draw = [&] { renderer.Draw(width, height); };
+        window.PollEvents();
+        Engine::Frame(1.0 / 60, false, error);
+        window.Swap();
+        const auto t4 = Clock::now();
+        state.counters["window_ms"] = Ms(t1 - t0);
+        state.counters["shaders_ms"] = Ms(t2 - t1);
+        state.counters["content_ms"] = Ms(t3 - t2);
+        state.counters["first_frame_ms"] = Ms(t4 - t3);
+        state.counters["total_ms"] = Ms(t4 - t0);
+        Engine::Shutdown();
+        Engine::hooks() = {};
+        Content::Unload();
+        SettingsStore::SetMain(nullptr);
+        renderer.Shutdown();
+        window.Close();
+    }
+}
+// Arg: 4x multisampling on (1) or off (0), whatever this GPU would pick.
+BENCHMARK(BM_StartupPhases)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The game program next to this benchmark's folder.
+std::string GameBinary() {
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tolvane").string();
+}
+
+void BM_FirstInteractiveFrame(benchmark::State& state) {
+    const std::string binary = GameBinary();
+    if (!fs::exists(binary)) {
+        state.SkipWithError(("build the game first: " + binary).c_str());
+        return;
+    }
+    const fs::path data = fs::temp_directory_path() / ("tolvane-bench-" + std::to_string(getpid()));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        std::string dataDir = data.string();
+        char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--frames"), const_cast<char*>("1"),
+                        const_cast<char*>("--data-dir"), dataDir.data(), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        const auto t0 = Clock::now();
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            posix_spawn_file_actions_destroy(&quiet);
+            state.SkipWithError("the game did not start and end cleanly");
+            break;
+        }
+        const double elapsed = Ms(Clock::now() - t0);
+        posix_spawn_file_actions_destroy(&quiet);
+        state.SetIterationTime(elapsed / 1000.0);
+        ms.push_back(elapsed);
+    }
+    fs::remove_all(data);
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["max_ms"] = Percentile(ms, 1.0);
+}
+BENCHMARK(BM_FirstInteractiveFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#else
+namespace {
+void BM_WindowUnavailable(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.SkipWithError("built without the window backends (TOLVANE_WINDOW=OFF)");
+}
+BENCHMARK(BM_WindowUnavailable);
+}  // namespace
+#endif
+
+BENCHMARK_MAIN();
