@@ -28,6 +28,12 @@ CENTER_WIDTH = {"SMALL": 0.6, "NORMAL": 0.8, "MEDIUM": 1.0, "BIG": 1.2, "HUGE": 
 FADING_WIDTH = PILLAR_WIDTH
 FINISH_SIZE = "MEDIUM"
 PILLAR_HEIGHT = 30.0  # reaches well down into the depth; the top face is at the pivot (y = 0)
+# Physics layers. The object resetter meets only the pooled pieces it hands back to their pools,
+# each with a trigger box on its root (pools go by the root's activity); the car stays on the
+# default layer, which the resetter never meets.
+RESETTER_LAYER, PILLAR_LAYER, ROAD_LAYER, COIN_LAYER = 9, 10, 11, 12
+# A trigger box sized from the object's mesh: it pushes nothing, so a falling car passes through.
+POOLED_BOX = {"type": "BoxCollider", "isTrigger": True}
 
 # top, upper body, lower body
 PALETTE = {
@@ -100,21 +106,25 @@ def build():
             meshes[mesh] = {"parts": pillar_parts(surface, PILLAR_WIDTH[size], False)}
             pillars.append({
                 "name": mesh,
+                "layer": PILLAR_LAYER,
                 "components": [
                     {"type": "MeshRenderer", "mesh": mesh, "material": material_of(surface)},
                     {"type": "PillarController", "pillarSurfaceType": surface, "pillarSizeType": size,
                      "meshRenderer": mesh},
+                    POOLED_BOX,
                 ],
             })
         mesh = "FinishPillar%s" % name_of(surface)
         meshes[mesh] = {"parts": pillar_parts(surface, PILLAR_WIDTH[FINISH_SIZE], True)}
         pillars.append({
             "name": mesh,
+            "layer": PILLAR_LAYER,
             "components": [
                 {"type": "MeshRenderer", "mesh": mesh, "material": material_of(surface)},
                 {"type": "PillarController", "pillarSurfaceType": surface, "pillarSizeType": FINISH_SIZE,
                  "meshRenderer": mesh},
                 {"type": "FinishedPillarController"},
+                POOLED_BOX,
             ],
         })
 
@@ -158,9 +168,11 @@ def build():
     for kind, mesh in (("FORWARD_ROAD_PATH", "RoadForward"), ("RIGHT_ROAD_PATH", "RoadRight")):
         course.append({
             "name": mesh + "Path",
+            "layer": ROAD_LAYER,
             "components": [
                 {"type": "MeshRenderer", "mesh": mesh, "material": "Road"},
                 {"type": "RoadPathController", "roadPathType": kind, "meshRenderer": mesh + "Path"},
+                POOLED_BOX,
             ],
         })
 
@@ -171,6 +183,7 @@ def build():
     course.append({
         "name": "Coin",
         "tag": "Coin",
+        "layer": COIN_LAYER,
         "components": [
             {"type": "MeshRenderer", "mesh": "Coin", "material": "Coin"},
             # The car collects the coin when it enters this box (sized from the mesh).
@@ -299,8 +312,23 @@ def scene():
               "leftTrailTrans": "Player/LeftTrail", "rightTrailTrans": "Player/RightTrail"},
          ],
          "children": [{"name": "LeftTrail"}, {"name": "RightTrail"}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [-13.8, 16.7, -10.3], "rotation": [40, 40, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 300}]},
+        # The camera rig follows the car over the ground at its own height and turns with it; the
+        # camera keeps its place under the rig.
+        {"name": "CameraRoot", "position": [0, 0, 0],
+         "components": [{"type": "CameraRootController", "rotatingSpeed": 2, "smoothTime": 0.3}],
+         "children": [
+             {"name": "Main Camera", "tag": "MainCamera", "position": [-13.8, 16.7, -10.3], "rotation": [40, 40, 0],
+              "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 300}]},
+         ]},
+        # Behind the car: as wide as any course gets across and taller than a pillar, its front 40
+        # units back. Whatever the car has left that far behind goes back to its pool; nothing
+        # rising ahead of or beside the car is touched, and a failed crossing of up to about 40
+        # units still leaves the pillar the car is revived on.
+        {"name": "ObjectResetter", "layer": RESETTER_LAYER, "position": [0, 0, -90],
+         "components": [
+             {"type": "BoxCollider", "isTrigger": True, "size": [1000, 200, 100]},
+             {"type": "ObjectResetter", "listResetLayer": [PILLAR_LAYER, ROAD_LAYER, COIN_LAYER]},
+         ]},
         {"name": "Sun", "rotation": [52, -35, 0],
          "components": [{"type": "Light", "color": "#fff5e6", "intensity": 0.85}]},
         {"name": "Background", "components": [{"type": "MeshRenderer", "mesh": "Backdrop",
