@@ -300,6 +300,7 @@ TEST_F(RendererTest, ParticlesAndTrailsAreOneDrawEach) {
     ParticleSystem* b = make({2, 1, 10});
     GameObject* wheel = GameObject::Create("Wheel");
     wheel->transform().position({-3, -2, 10});
+    wheel->transform().eulerAngles({-90, 0, 0});  // its ground faces the camera
     auto* trail = wheel->AddComponent<TrailRenderer>();
     trail->time = 5;
     trail->startWidth = trail->endWidth = 0.5f;
@@ -389,6 +390,34 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndResolvesIntoTheWindow) {
     EXPECT_LE(Distance(p.at(p.width / 2, p.height / 2), {255, 0, 0}), 3);
     EXPECT_LE(Distance(p.at(2, 2), kSkyRgb), 3);
     EXPECT_EQ(RenderWorld::drawCalls, 1) << "the resolve is no draw call";
+}
+
+// Wheel marks lie on the ground of the object that leaves them: seen edge-on they vanish.
+TEST_F(RendererTest, TrailsLieFlatOnTheirObjectsGround) {
+    MainCamera();
+    GameObject* wheel = GameObject::Create("Wheel");
+    auto* trail = wheel->AddComponent<TrailRenderer>();
+    trail->time = 5;
+    trail->startWidth = trail->endWidth = 1;
+    trail->color = Color::green();
+    auto drive = [&] {
+        trail->Clear();
+        for (int i = 0; i < 20; ++i) {
+            wheel->transform().position({-3 + i * 0.3f, 0, 10});
+            RunFrames(1);
+        }
+    };
+    auto marks = [&] {
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(renderer_.ReadPixels(p.width, p.height, p.rgb, error)) << error;
+        return p.Share(0, p.height, [](Rgb q) { return q.g > 100 && q.r < 60; });
+    };
+    drive();  // upright, at the camera's height: the ribbon is edge-on
+    EXPECT_LT(marks(), 0.001);
+    wheel->transform().eulerAngles({-90, 0, 0});  // its ground turned toward the camera
+    drive();
+    EXPECT_GT(marks(), 0.01);
 }
 
 // A level's worth of pillars, roads, coins, centre squares and a car stays far below the

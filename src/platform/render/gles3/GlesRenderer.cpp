@@ -519,13 +519,16 @@ void GlesRenderer::Impl::SetShared(const Program& p) const {
                 RenderWorld::fog ? 1.f : 0.f);
 }
 
-// Ribbons facing the camera, wide at the object and narrow and faded at the tail.
+// Ribbons lying flat on the ground their object stands on (wheel marks), wide at the object
+// and narrow and faded at the tail. Where the path runs along the object's up, they face the
+// camera instead.
 void GlesRenderer::Impl::BuildTrails() {
     for (TrailRenderer* t : RenderWorld::trails()) {
         const int n = t->pointCount();
         if (n < 1 || !t->isActiveAndEnabled()) continue;
         // The newest point lags the object by up to minVertexDistance: end at the object.
         const Vector3 head = t->transform().position();
+        const Vector3 ground = t->transform().up();
         const bool withHead = Vector3::Distance(t->point(n - 1).position, head) > 1e-4f;
         const int count = n + (withHead ? 1 : 0);
         if (count < 2) continue;
@@ -534,7 +537,8 @@ void GlesRenderer::Impl::BuildTrails() {
         for (int i = 0; i < count; ++i) {
             const Vector3 p = at(i);
             const Vector3 along = (i + 1 < count ? at(i + 1) - p : p - at(i - 1)).normalized();
-            Vector3 side = Vector3::Cross(along, camPos - p).normalized();
+            Vector3 side = Vector3::Cross(ground, along).normalized();
+            if (side == Vector3::zero()) side = Vector3::Cross(along, camPos - p).normalized();
             const float k = static_cast<float>(i) / static_cast<float>(count - 1);  // 0 tail, 1 head
             const float half = Mathf::Lerp(t->endWidth, t->startWidth, k) * 0.5f;
             side *= half;
@@ -748,6 +752,9 @@ void GlesRenderer::Draw(int width, int height) {
         glDisable(GL_CULL_FACE);
         s.SetShared(s.simple);
         glBindVertexArray(s.simpleVao);
+        // Marks lie on the very surface they were drawn on: always win the depth tie.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -4.f);
         Stream(GL_ARRAY_BUFFER, s.simpleVbo, s.simpleVboCapacity, s.simpleVerts.data(),
                static_cast<GLsizeiptr>(s.simpleVerts.size() * sizeof(SimpleVertex)));
         Stream(GL_ELEMENT_ARRAY_BUFFER, s.simpleIbo, s.simpleIboCapacity, s.simpleIndices.data(),
@@ -762,6 +769,7 @@ void GlesRenderer::Draw(int width, int height) {
             ++calls;
         }
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
