@@ -133,12 +133,16 @@ def build():
         w = CENTER_WIDTH[size]
         mesh = "CenterSquare%s" % name_of(size)
         meshes[mesh] = {"parts": [{"box": [w, 1.0, w], "at": [0, 0.6, 0], "color": "#ffffff"}]}
+        # Left spread out (or pulsing) on the pillar when the car moves on: the resetter hands it
+        # back like the pillar, else every pillar of a level would need a new square.
         pillars.append({
             "name": mesh,
+            "layer": PILLAR_LAYER,
             "scale": [1, 0.05, 1],
             "components": [
                 {"type": "MeshRenderer", "mesh": mesh, "material": "CenterSquare"},
                 {"type": "CenterPillarController", "centerPillarSizeType": size, "meshRenderer": mesh},
+                POOLED_BOX,
             ],
         })
     for size in SIZES:

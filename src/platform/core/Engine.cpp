@@ -56,7 +56,9 @@ void Engine::RunStarts() {
     while (!s.startQueue.empty()) {
         s.startBatch.clear();
         s.startBatch.swap(s.startQueue);
-        std::stable_sort(s.startBatch.begin(), s.startBatch.end(), [](const Component* a, const Component* b) {
+        // Creation sequences are unique, so the order is total and a plain sort gives the one
+        // answer; stable_sort would take a heap buffer in every frame that starts something.
+        std::sort(s.startBatch.begin(), s.startBatch.end(), [](const Component* a, const Component* b) {
             if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
             return a->sequence_ < b->sequence_;
         });

@@ -21,11 +21,10 @@ public:
     void* Allocate(std::size_t size) {
         std::size_t c = ClassOf(size);
         if (c >= kClasses) return ::operator new(size);
-        if (FreeNode* n = free_[c]) {
-            free_[c] = n->next;
-            return n;
-        }
-        return ::operator new(SizeOf(c));
+        if (!free_[c]) Grow(c);
+        FreeNode* n = free_[c];
+        free_[c] = n->next;
+        return n;
     }
     void Free(void* p, std::size_t size) {
         std::size_t c = ClassOf(size);
@@ -42,6 +41,17 @@ private:
     struct FreeNode {
         FreeNode* next;
     };
+    // A run of frames at once, so that a new high of routines alive together (a few more coins,
+    // trails and squares than ever before) seldom reaches the heap mid-level. Never given back.
+    static constexpr std::size_t kFramesPerGrowth = 16;
+    void Grow(std::size_t c) {
+        auto* block = static_cast<char*>(::operator new(SizeOf(c) * kFramesPerGrowth));
+        for (std::size_t i = kFramesPerGrowth; i-- > 0;) {
+            auto* n = reinterpret_cast<FreeNode*>(block + i * SizeOf(c));
+            n->next = free_[c];
+            free_[c] = n;
+        }
+    }
     static std::size_t SizeOf(std::size_t c) { return std::size_t{64} << c; }
     static std::size_t ClassOf(std::size_t size) {
         std::size_t c = 0;
