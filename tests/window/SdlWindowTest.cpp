@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "WindowTestKit.h"
+#include "platform/device/sdl/SdlDevice.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/input/Input.h"
 
@@ -160,6 +161,12 @@ TEST_F(SdlWindowTest, ClosingEndsTheLoop) {
     e.type = SDL_QUIT;
     Push(e);
     EXPECT_FALSE(Frame());
+}
+
+TEST_F(SdlWindowTest, ClipboardHoldsWhatTheGameCopies) {
+    SdlDevice device;
+    device.SetClipboardText("TOLVANE 42");
+    EXPECT_EQ(device.GetClipboardText(), "TOLVANE 42");
 }
 
 // A cap, not a speed goal: without vsync the target frame rate keeps frames apart.
