@@ -6,7 +6,8 @@
 //
 // BM_LevelFrame: one iteration is one 1/60 s frame (physics, updates, routines, late updates;
 // null renderer and audio). The counter `pillars` is how many pillars the car had passed when
-// timing began, `live` the objects active in the scene at the end.
+// timing began, `pooled` how many pieces the pools had made by the end (it stays flat however
+// long the level runs: the object resetter hands them back).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "app/Autoplayer.h"
 #include "level/IngameManager.h"
+#include "level/PoolManager.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -58,10 +60,12 @@ bool Frame(benchmark::State& state) {
     return false;
 }
 
-int LiveObjects() {
-    int n = 0;
-    for (const auto& o : SceneManager::GetActiveScene().objects()) n += o->activeInHierarchy() ? 1 : 0;
-    return n;
+size_t Pooled() {
+    const PoolManager* pools = PoolManager::Instance.get();
+    if (!pools) return 0;
+    return pools->ListPillarControl().size() + pools->ListCenterPillarControl().size() +
+           pools->ListForwardRoadPathControl().size() + pools->ListRightRoadPathControl().size() +
+           pools->ListCoinControl().size() + pools->ListTrailControl().size();
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -95,7 +99,7 @@ void BM_LevelFrame(benchmark::State& state) {
         if (!Frame(state)) break;
     if (level->IngameState() != Tolvane::IngameState::Ingame_Playing) state.SkipWithError("the level ended");
     state.counters["pillars"] = behind;
-    state.counters["live"] = LiveObjects();
+    state.counters["pooled"] = static_cast<double>(Pooled());
 
     Engine::hooks().pollInput = nullptr;
     Engine::Shutdown();
@@ -105,5 +109,8 @@ void BM_LevelFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+// 6000 frames (100 s, some 36 more pillars) keep the course inside the object resetter's width:
+// it follows the car forward but keeps its own x, so a course that kept turning right for a few
+// hundred pillars would leave its pieces beside it, and the pools would grow.
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000)->Repetitions(5);
 BENCHMARK_MAIN();
