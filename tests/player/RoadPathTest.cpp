@@ -1,6 +1,7 @@
 // The road: growing under the touch, the lock, the verdict at its boundaries and the coins it lays.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "level/CenterPillarController.h"
 #include "player/PlayTestKit.h"
@@ -18,6 +19,8 @@ struct VerdictCase {
     int coins;
     const char* clip;  // the landing's sound, or "" for none
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name << " (end " << c.end << ")"; }
 
 class RoadVerdictTest : public playtest::PlayFixture, public ::testing::WithParamInterface<VerdictCase> {};
 
@@ -61,6 +64,8 @@ struct CoinCase {
     std::vector<float> coinZ;  // in the order they are laid
     int centreSounds;
 };
+
+void PrintTo(const CoinCase& c, std::ostream* os) { *os << c.name << " (end " << c.end << ", cap " << c.maxCoins << ")"; }
 
 class RoadCoinTest : public playtest::PlayFixture, public ::testing::WithParamInterface<CoinCase> {};
 
