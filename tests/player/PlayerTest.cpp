@@ -189,6 +189,7 @@ TEST_F(PlayerTest, ReviveStandsTheCarWhereItLastLandedAndReArmsTheSameRoad) {
     ASSERT_TRUE(StartLevel({config}));
     IngameManager* level = IngameManager::Instance.get();
     PlayerController* car = Car();
+    car->rotatingSpeed = 30;  // slow enough that the car is still turning when it falls
     LandOnCentre();
     EXPECT_EQ(car->SavedPosition(), Vector3(0, 0, 10));
 
@@ -239,6 +240,7 @@ TEST_F(PlayerTest, ReviveStandsTheCarWhereItLastLandedAndReArmsTheSameRoad) {
 TEST_F(PlayerTest, TurnsOverAngleOverSpeedButNotAtAllForHalfADegreeOrLess) {
     ASSERT_TRUE(StartLevel({Course({10, 10})}));
     PlayerController* car = Car();
+    car->rotatingSpeed = 30;
     Frames(5);
     const Quaternion start = car->transform().localRotation();
     struct Case {

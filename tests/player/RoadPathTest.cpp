@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "level/CenterPillarController.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/PlayTestKit.h"
 
 namespace {
@@ -80,11 +81,12 @@ TEST_P(RoadCoinTest, LandingLaysItsCoinsFromTheMiddleOfTheRoadsTop) {
     ASSERT_TRUE(RunUntil([&] { return Judged(); }, 120));
 
     // The pool hands coins out in creation order, so its list is the order they were laid.
+    const float roadTop = road->GetComponent<platform::MeshRenderer>()->bounds().max().y;
     std::vector<float> z;
     for (ItemController* coin : ActiveCoins()) {
         const Vector3 p = coin->transform().position();
         EXPECT_FLOAT_EQ(p.x, 0.f);
-        EXPECT_NEAR(p.y, 0.f, 1e-5f);  // the road's top
+        EXPECT_NEAR(p.y, roadTop, 1e-5f);
         z.push_back(p.z);
     }
     ASSERT_EQ(z.size(), c.coinZ.size());

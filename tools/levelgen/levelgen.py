@@ -158,16 +158,17 @@ def build():
         })
 
     # Roads: origin at the near end, one unit long along the growing axis (the scale is the
-    # length), one unit wide, the top face flush with a pillar's top when laid.
+    # length), one unit wide, the top face a hair above a pillar's top when laid so the two
+    # never fight over the same pixels.
     meshes["RoadForward"] = {"parts": [
-        {"box": [0.8, 0.2, 1.0], "at": [0, -0.1, 0.5], "color": "#4a4a55"},
-        {"box": [0.1, 0.24, 1.0], "at": [-0.45, -0.12, 0.5], "color": "#e8e8e8"},
-        {"box": [0.1, 0.24, 1.0], "at": [0.45, -0.12, 0.5], "color": "#e8e8e8"},
+        {"box": [0.8, 0.2, 1.0], "at": [0, -0.08, 0.5], "color": "#4a4a55"},
+        {"box": [0.1, 0.24, 1.0], "at": [-0.45, -0.1, 0.5], "color": "#e8e8e8"},
+        {"box": [0.1, 0.24, 1.0], "at": [0.45, -0.1, 0.5], "color": "#e8e8e8"},
     ]}
     meshes["RoadRight"] = {"parts": [
-        {"box": [1.0, 0.2, 0.8], "at": [0.5, -0.1, 0], "color": "#4a4a55"},
-        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.12, -0.45], "color": "#e8e8e8"},
-        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.12, 0.45], "color": "#e8e8e8"},
+        {"box": [1.0, 0.2, 0.8], "at": [0.5, -0.08, 0], "color": "#4a4a55"},
+        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.1, -0.45], "color": "#e8e8e8"},
+        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.1, 0.45], "color": "#e8e8e8"},
     ]}
     for kind, mesh in (("FORWARD_ROAD_PATH", "RoadForward"), ("RIGHT_ROAD_PATH", "RoadRight")):
         course.append({
@@ -311,7 +312,7 @@ def scene():
              {"type": "MeshRenderer"},
              {"type": "Rigidbody", "mass": 1, "isKinematic": True},
              {"type": "MeshCollider"},
-             {"type": "PlayerController", "movingSpeed": 10, "rotatingSpeed": 30, "rigid": "Player",
+             {"type": "PlayerController", "movingSpeed": 10, "rotatingSpeed": 150, "rigid": "Player",
               "meshFilter": "Player", "meshRenderer": "Player", "meshCollider": "Player",
               "leftTrailTrans": "Player/LeftTrail", "rightTrailTrans": "Player/RightTrail"},
          ],
@@ -321,8 +322,8 @@ def scene():
         {"name": "CameraRoot", "position": [0, 0, 0],
          "components": [{"type": "CameraRootController", "rotatingSpeed": 2, "smoothTime": 0.3}],
          "children": [
-             {"name": "Main Camera", "tag": "MainCamera", "position": [-13.8, 16.7, -10.3], "rotation": [40, 40, 0],
-              "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 300}]},
+             {"name": "Main Camera", "tag": "MainCamera", "position": [-9.2, 26.0, -12.8], "rotation": [50, 25, 0],
+              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300}]},
          ]},
         # Behind the car: as wide as any course gets across and taller than a pillar, its front 40
         # units back. Whatever the car has left that far behind goes back to its pool; nothing
