@@ -1,9 +1,13 @@
 #pragma once
 // Bullet's inline plane helpers trip g++'s flow analysis; the warning is about their code, not ours.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <btBulletDynamicsCommon.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <cstdint>
 #include <memory>
