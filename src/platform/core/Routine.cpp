@@ -18,6 +18,11 @@ namespace {
 class FramePool {
 public:
     static constexpr std::size_t kClasses = 8;  // 64 .. 8192 bytes
+    // Frame sizes differ between compilers; one run of every common class up front means the
+    // first routine of a new size (the music stop at the end of a level) finds a frame waiting.
+    FramePool() {
+        for (std::size_t c = 0; c < kPrewarmedClasses; ++c) Grow(c);
+    }
     void* Allocate(std::size_t size) {
         std::size_t c = ClassOf(size);
         if (c >= kClasses) return ::operator new(size);
@@ -44,6 +49,7 @@ private:
     // A run of frames at once, so that a new high of routines alive together (a few more coins,
     // trails and squares than ever before) seldom reaches the heap mid-level. Never given back.
     static constexpr std::size_t kFramesPerGrowth = 16;
+    static constexpr std::size_t kPrewarmedClasses = 6;  // up to 2048 bytes
     void Grow(std::size_t c) {
         auto* block = static_cast<char*>(::operator new(SizeOf(c) * kFramesPerGrowth));
         for (std::size_t i = kFramesPerGrowth; i-- > 0;) {
