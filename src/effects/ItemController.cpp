@@ -51,10 +51,8 @@ void ItemController::Update() {
 void ItemController::OnTriggerEnter(platform::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     if (itemType == Tolvane::ItemType::COIN) {
-        Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-        if (Tolvane::SoundManager* sound = services ? services->SoundManager() : nullptr)
-            sound->PlayOneSound(sound->collectCoin);
-        if (Tolvane::CoinManager* wallet = services ? services->CoinManager() : nullptr) {
+        if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->collectCoin);
+        if (Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins()) {
             wallet->AddCollectedCoins(1);
             platform::Trace::Event("coin").Int("collected", wallet->CollectedCoins());
         }

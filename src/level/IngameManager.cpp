@@ -45,10 +45,6 @@ constexpr float kMusicDelay = 0.5f;
 constexpr float kMusicFadeIn = 2.f;
 constexpr float kMusicFadeOut = 1.f;
 
-Tolvane::SoundManager* Sound() {
-    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    return services ? services->SoundManager() : nullptr;
-}
 
 }  // namespace
 
@@ -66,8 +62,7 @@ void IngameManager::OnDestroy() {
 void IngameManager::Start() {
     platform::Time::targetFrameRate(60);
     NotifyLoadingSceneDone();
-    if (Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get())
-        if (Tolvane::CoinManager* coins = services->CoinManager()) coins->ResetCollectedCoins();
+    if (Tolvane::CoinManager* coins = Tolvane::ServicesManager::Coins()) coins->ResetCollectedCoins();
     if (platform::Transform* effects = completeLevelEffectsTrans.get()) effects->gameObject().SetActive(false);
 
     int savedLevel = 1;
@@ -146,7 +141,7 @@ void IngameManager::GameOver() {
 void IngameManager::CompletedLevel() {
     SetState(Tolvane::IngameState::Ingame_CompletedLevel);
     StopBackgroundMusic(0.f);
-    if (Tolvane::SoundManager* sound = Sound()) sound->PlayOneSound(sound->passedLevel);
+    if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->passedLevel);
     CreateScreenshot();
     if (testingLevel == 0) platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, currentLevel_ + 1);
     if (platform::Transform* effects = completeLevelEffectsTrans.get()) {
@@ -179,7 +174,7 @@ void IngameManager::PauseBackgroundMusic(float delay) { StartCoroutine(CRPauseBG
 void IngameManager::ResumeBackgroundMusic(float delay) { StartCoroutine(CRResumeBGMusic(delay)); }
 
 const Tolvane::SoundClip* IngameManager::BackgroundClip() const {
-    const Tolvane::SoundManager* sound = Sound();
+    const Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound();
     if (!sound) return nullptr;
     const Tolvane::SoundClip* clip = nullptr;
     switch (pillarSurfaceType_) {
@@ -198,22 +193,22 @@ platform::Routine IngameManager::CRPlayBGMusic(float delay) {
     if (delay > 0) co_await platform::WaitSeconds{delay};
     // A level that ended meanwhile (an empty course completes inside PlayingGame) gets no music.
     if (gameState != Tolvane::IngameState::Ingame_Playing) co_return;
-    if (const Tolvane::SoundClip* clip = BackgroundClip()) Sound()->PlayMusic(*clip, kMusicFadeIn);
+    if (const Tolvane::SoundClip* clip = BackgroundClip()) Tolvane::ServicesManager::Sound()->PlayMusic(*clip, kMusicFadeIn);
 }
 
 platform::Routine IngameManager::CRStopBGMusic(float delay) {
     if (delay > 0) co_await platform::WaitSeconds{delay};
-    if (BackgroundClip()) Sound()->StopMusic(kMusicFadeOut);
+    if (BackgroundClip()) Tolvane::ServicesManager::Sound()->StopMusic(kMusicFadeOut);
 }
 
 platform::Routine IngameManager::CRPauseBGMusic(float delay) {
     if (delay > 0) co_await platform::WaitSeconds{delay};
-    if (BackgroundClip()) Sound()->PauseMusic();
+    if (BackgroundClip()) Tolvane::ServicesManager::Sound()->PauseMusic();
 }
 
 platform::Routine IngameManager::CRResumeBGMusic(float delay) {
     if (delay > 0) co_await platform::WaitSeconds{delay};
-    if (BackgroundClip()) Sound()->ResumeMusic();
+    if (BackgroundClip()) Tolvane::ServicesManager::Sound()->ResumeMusic();
 }
 
 // --- course ------------------------------------------------------------------------------------

@@ -58,10 +58,6 @@ float Eased(LerpType type, float t, float duration) {
 
 Vector3 LerpAngles(const Vector3& a, const Vector3& b, float f) { return a + (b - a) * f; }
 
-Tolvane::SoundManager* Sound() {
-    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    return services ? services->SoundManager() : nullptr;
-}
 
 void Verdict(const char* kind) { platform::Trace::Event("verdict").Str("kind", kind); }
 
@@ -185,7 +181,7 @@ bool RoadPathController::Judge(int axis) {
     }
 
     IngameManager* level = IngameManager::Instance.get();
-    Tolvane::SoundManager* sound = Sound();
+    Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound();
     const Vector3 a = Axis(axis);
     // The middle of the road's top.
     const Vector3 p = box.center + Vector3::up() * box.extents.y;

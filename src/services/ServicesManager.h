@@ -27,6 +27,10 @@ public:
     Tolvane::RewardCoinManager* RewardCoinManager() const { return rewardCoinManager.get(); }
     Tolvane::SkinContainer* SkinContainer() const { return skinContainer.get(); }
 
+    // The live registry's services, or null while there is none: callers skip their step then.
+    static Tolvane::CoinManager* Coins() { return Instance ? Instance->CoinManager() : nullptr; }
+    static Tolvane::SoundManager* Sound() { return Instance ? Instance->SoundManager() : nullptr; }
+
     void Awake() override;
     static void Reflect(platform::TypeBuilder<ServicesManager>& t);
 };

@@ -22,9 +22,8 @@ bool SkinController::IsUnlocked() const { return platform::Prefs::GetInt(skinNam
 void SkinController::Unlock() {
     platform::Prefs::SetInt(skinName, 1);
     platform::Prefs::Save();
-    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    if (Tolvane::SoundManager* sound = services ? services->SoundManager() : nullptr) sound->PlayOneSound(sound->unlock);
-    if (Tolvane::CoinManager* wallet = services ? services->CoinManager() : nullptr) wallet->RemoveTotalCoins(skinPrice);
+    if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->unlock);
+    if (Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins()) wallet->RemoveTotalCoins(skinPrice);
     Tint(unlockedColor);
 }
 
