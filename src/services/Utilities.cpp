@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
 
 namespace Tolvane {
 
@@ -24,9 +25,9 @@ std::string PlainDigits(float value) {
     return std::string(buffer, result.ptr);
 }
 
-// Rounds the decimal text of a float >= 1 to two decimals, halves away from zero.
-// Working on the decimal text keeps 1005 m at "1.01", where the nearest float of
-// 1.005 lies just below the half.
+// Rounds the decimal text of a float >= 1 to two decimals, halves away from zero,
+// with the locale's decimal separator. Working on the decimal text keeps 1005 m at
+// "1.01", where the nearest float of 1.005 lies just below the half.
 std::string TwoDecimals(float value) {
     std::string text = PlainDigits(value);
     std::string::size_type point = text.find('.');
@@ -49,7 +50,8 @@ std::string TwoDecimals(float value) {
             digits.insert(digits.begin(), '1');
         }
     }
-    return digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+    const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    return digits.substr(0, digits.size() - 2) + separator + digits.substr(digits.size() - 2);
 }
 
 // Truncates toward zero; out-of-range values saturate and NaN counts as 0, so a

@@ -10,7 +10,7 @@ public:
     Utilities() = delete;
 
     // Below 1000: whole metres, "12 M". From 1000 on: kilometres with two
-    // decimals, "1.23 KM".
+    // decimals and the locale's decimal separator, "1.23 KM".
     static std::string FloatToMeters(float distance);
 
     // "hours:minutes:seconds" without leading zeros, e.g. 3725 -> "1:2:5".

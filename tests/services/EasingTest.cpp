@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,20 @@ TEST(UtilitiesTest, FloatToMeters) {
     for (const MetersCase& c : cases) {
         EXPECT_EQ(Utilities::FloatToMeters(c.distance), c.expected) << c.distance;
     }
+}
+
+TEST(UtilitiesTest, FloatToMetersWritesKilometresWithTheLocalesSeparator) {
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    const std::string kilometres = Utilities::FloatToMeters(12345678.0f);
+    const std::string metres = Utilities::FloatToMeters(999.4f);
+    std::locale::global(previous);
+    EXPECT_EQ(kilometres, "12345,68 KM");  // no grouping: the pattern has none
+    EXPECT_EQ(metres, "999 M");
 }
 
 TEST(UtilitiesTest, FloatToMetersOfHugeValuesUsesPlainDigits) {
