@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectManager.h"
 #include "level/CenterPillarController.h"
 #include "level/FinishedPillarController.h"
 #include "level/LevelTestKit.h"
@@ -177,6 +178,59 @@ TEST_F(CourseGenerationTest, OnePillarLevelIsAFinishPillarWithAMediumSquareThenC
     level->CreateNextPillar();
     EXPECT_EQ(level->IngameState(), IngameState::Ingame_CompletedLevel);
     EXPECT_EQ(level->GetNewestPillarControl(), finish);
+}
+
+// The seeded draws of a one-pillar level, in order: the road speed, the planning (its one index,
+// then its distance), and a size for the finish pillar that is then thrown away. Skipping that
+// draw or reordering any of them would change every course of a seeded run.
+TEST_F(CourseGenerationTest, OnePillarLevelDrawsSpeedIndexDistanceAndADiscardedSize) {
+    IngameManager* level = LoadIngame();
+    ASSERT_NE(level, nullptr);
+    LevelConfig config = Config({Pillar(PillarDirection::FORWARD, 10, 15)}, PillarSizeType::SMALL);
+    level->listLevelConfig = {config};
+    level->testingLevel = 1;
+    platform::Random::InitState(5);
+    Frame();
+    const uint64_t after = platform::Random::NextBits();
+
+    platform::Random::InitState(5);
+    const float speed = platform::Random::Range(config.minRoadPathScalingSpeed, config.maxRoadPathScalingSpeed);
+    platform::Random::Range(0, 1);
+    const int distance = platform::Random::Range(10, 15);
+    platform::Random::Range(0.f, 0.5f);
+    EXPECT_EQ(after, platform::Random::NextBits());
+    EXPECT_EQ(level->RoadPathScaleUpSpeed(), speed);
+    ASSERT_NE(level->GetNewestPillarControl(), nullptr);
+    const Vector3 first = PoolManager::Instance->ListPillarControl()[0]->transform().position();
+    EXPECT_EQ(level->GetNewestPillarControl()->transform().position().z - first.z, static_cast<float>(distance));
+}
+
+// Content checks make these impossible for shipped content; content changed at run time must
+// still not crash: a missing finish pillar falls back to a NORMAL one, missing squares are skipped.
+TEST_F(CourseGenerationTest, MissingFinishPillarOrSquaresAtRunTimeSkipTheStepNotTheLevel) {
+    IngameManager* level = LoadIngame();
+    ASSERT_NE(level, nullptr);
+    level->listLevelConfig = {Config({Pillar(PillarDirection::FORWARD, 12, 13)})};
+    level->testingLevel = 1;
+    for (Tolvane::PillarTypeData& data : PoolManager::Instance->pillarTypeDatas) data.finishedPillarControl = nullptr;
+    PoolManager::Instance->centerPillarControllers.clear();
+    ASSERT_NE(EffectManager::Instance.get(), nullptr);
+    EffectManager::Instance->fadingSquareControllers.clear();
+    Frame();
+
+    PillarController* pillar = level->GetNewestPillarControl();
+    ASSERT_NE(pillar, nullptr);
+    EXPECT_EQ(pillar->GetComponent<FinishedPillarController>(), nullptr);
+    EXPECT_EQ(pillar->pillarSizeType, PillarSizeType::NORMAL);
+    EXPECT_TRUE(pillar->gameObject().activeSelf());
+    EXPECT_EQ(level->GetNewestCenterPillarControl(), nullptr);
+    ASSERT_NE(level->NewestRoadPathControl(), nullptr);
+    EXPECT_TRUE(level->NewestRoadPathControl()->gameObject().activeSelf());
+    level->CreateFadingSquare(pillar->transform().position(), pillar->pillarSizeType);
+    EXPECT_TRUE(EffectManager::Instance->ListFadingSquareControl().empty());
+    Frames(30);
+    level->CreateNextPillar();
+    EXPECT_EQ(level->IngameState(), IngameState::Ingame_CompletedLevel);
 }
 
 // Content is rejected at load for this; a config made in code must not hang the planner.
