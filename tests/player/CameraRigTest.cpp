@@ -24,7 +24,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/store/SettingsStore.h"
+#include "player/CameraController.h"
 #include "player/CameraRootController.h"
+#include "player/CameraRotator.h"
 #include "player/FollowTarget.h"
 #include "player/ObjectResetter.h"
 #include "player/PlayerController.h"
@@ -323,6 +325,34 @@ TEST_F(CameraRigTest, ResetterSwitchesOffPooledRootsOnItsLayersButNeverTheCar) {
     roots[0]->SetActive(true);
     Frames(5);
     EXPECT_TRUE(roots[0]->activeSelf());
+}
+
+TEST_F(CameraRigTest, CameraSwitchesOnItsDepthTextureAndTheRotatorTurnsAboutTheWorldVertical) {
+    std::vector<platform::Camera*> cameras;
+    for (bool depth : {false, true}) {
+        GameObject* go = GameObject::Create("Camera");
+        auto* camera = go->AddComponent<platform::Camera>();
+        camera->depthTexture = depth;
+        go->AddComponent<CameraController>();
+        cameras.push_back(camera);
+    }
+    // Under a tilted parent, so that its own up is not the world's.
+    GameObject* tilted = GameObject::Create("Tilted");
+    tilted->transform().rotation(Quaternion::Euler(0, 0, 30));
+    GameObject* turning = GameObject::Create("Turning", &tilted->transform());
+    turning->transform().localRotation(Quaternion::Euler(50, 25, 0));
+    const Quaternion start = turning->transform().rotation();
+    turning->AddComponent<CameraRotator>();
+
+    Frames(1, 0);
+    for (platform::Camera* camera : cameras) EXPECT_TRUE(camera->depthTexture);
+    EXPECT_LT(Quaternion::Angle(turning->transform().rotation(), start), 1e-3f);
+    for (int second = 1; second <= 3; ++second) {
+        Frames(60);
+        const Quaternion expected = Quaternion::AngleAxis(-10.f * static_cast<float>(second), Vector3::up()) * start;
+        EXPECT_LT(Quaternion::Angle(turning->transform().rotation(), expected), 2e-2f) << second << " s";
+    }
+    for (platform::Camera* camera : cameras) EXPECT_TRUE(camera->depthTexture);
 }
 
 // The shipped scene with its own car: the camera under the rig, and the resetter sweeping up the
