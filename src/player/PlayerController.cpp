@@ -86,9 +86,10 @@ TrailController* PlayerController::RightTrail() const { return rightTrail.get();
 
 void PlayerController::SetPlayerState(Tolvane::PlayerState state) {
     if (state == playerState) return;
-    playerState = state;
     platform::Trace::Event("player").Str("state", Tolvane::ToString(state));
+    // Raised before the change: a listener still reads the state being left.
     PlayerStateChanged.Invoke(state);
+    playerState = state;
 }
 
 void PlayerController::GameManager_GameStateChanged(Tolvane::IngameState state) {

@@ -1,5 +1,6 @@
 // The car: its skin, turning, the landing drive, the two failing drives, death and the revive.
 #include <cmath>
+#include <utility>
 
 #include "effects/TrailController.h"
 #include "platform/math/Mathf.h"
@@ -26,6 +27,11 @@ public:
         heard = true;
         if (PlayerController* car = PlayerController::Instance.get()) carY = car->transform().position().y;
     }
+    // Each change of the car's state with the state the car still read while telling of it.
+    std::vector<std::pair<Tolvane::PlayerState, Tolvane::PlayerState>> playerChanges;
+    void OnPlayerStateChanged(Tolvane::PlayerState state) {
+        if (PlayerController* car = PlayerController::Instance.get()) playerChanges.push_back({state, car->PlayerState()});
+    }
 };
 
 class PlayerTest : public playtest::PlayFixture {
@@ -33,7 +39,12 @@ protected:
     DeathProbe* ListenForDeath() {
         auto* probe = platform::GameObject::Create("DeathProbe")->AddComponent<DeathProbe>();
         IngameManager::GameStateChanged.Add<&DeathProbe::OnStateChanged>(probe);
+        PlayerController::PlayerStateChanged.Add<&DeathProbe::OnPlayerStateChanged>(probe);
         return probe;
+    }
+    void TearDown() override {
+        PlayerController::PlayerStateChanged.Clear();
+        playtest::PlayFixture::TearDown();
     }
     // Lays the newest road to end on the target pillar's centre and waits until the car's drive
     // there is over (the next pillar, or the end of the level, has come).
@@ -128,6 +139,9 @@ TEST_F(PlayerTest, ZeroLengthRoadEndsInAFallBelowTheDeathHeightEvenOverSolidPill
     const auto players = Events("player");
     ASSERT_GE(players.size(), 2u);
     EXPECT_EQ(players.back()["state"], "Player_Died");
+    // Told before the change takes effect, once.
+    using PS = Tolvane::PlayerState;
+    EXPECT_EQ(probe->playerChanges, (std::vector<std::pair<PS, PS>>{{PS::Player_Died, PS::Player_Living}}));
 }
 
 TEST_F(PlayerTest, ShortRoadFallsWithTheCarWhichIsPulledDownOnlyAfterAFifthOfASecond) {
