@@ -58,7 +58,6 @@ float Eased(LerpType type, float t, float duration) {
 
 Vector3 LerpAngles(const Vector3& a, const Vector3& b, float f) { return a + (b - a) * f; }
 
-
 void Verdict(const char* kind) { platform::Trace::Event("verdict").Str("kind", kind); }
 
 }  // namespace

@@ -323,7 +323,8 @@ def scene():
          "components": [{"type": "CameraRootController", "rotatingSpeed": 2, "smoothTime": 0.3}],
          "children": [
              {"name": "Main Camera", "tag": "MainCamera", "position": [-9.2, 26.0, -12.8], "rotation": [50, 25, 0],
-              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300}]},
+              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300},
+                             {"type": "CameraController"}]},
          ]},
         # Behind the car: as wide as any course gets across and taller than a pillar, its front 40
         # units back. Whatever the car has left that far behind goes back to its pool; nothing
