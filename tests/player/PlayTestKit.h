@@ -13,6 +13,7 @@
 
 #include "effects/ItemController.h"
 #include "level/LevelTestKit.h"
+#include "level/PillarController.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -81,6 +82,22 @@ protected:
                                         : platform::Vector3(1, 1, length));
         platform::Input::Release();
         Frame();
+    }
+
+    // Lays the newest road to end on the target pillar's centre and waits until the car's drive
+    // there is over (the next pillar, or the end of the level, has come).
+    static void LandOnCentre() {
+        IngameManager* level = IngameManager::Instance.get();
+        RoadPathController* road = ReadyRoad();
+        ASSERT_TRUE(road);
+        const PillarController* pillar = level->GetNewestPillarControl();
+        const bool right = road->RoadPathType() == Tolvane::RoadPathType::RIGHT_ROAD_PATH;
+        const int axis = right ? 0 : 2;
+        const platform::Vector3 target = pillar->transform().position();
+        Lay(*road, target[axis] - road->transform().position()[axis]);
+        platform::Vector3 arrival = Car()->transform().position();
+        arrival[axis] = target[axis];
+        ASSERT_TRUE(RunUntil([&] { return Car()->SavedPosition() == arrival; }, 600));
     }
 
     // Trace lines written so far with this event name.

@@ -46,21 +46,6 @@ protected:
         PlayerController::PlayerStateChanged.Clear();
         playtest::PlayFixture::TearDown();
     }
-    // Lays the newest road to end on the target pillar's centre and waits until the car's drive
-    // there is over (the next pillar, or the end of the level, has come).
-    void LandOnCentre() {
-        IngameManager* level = IngameManager::Instance.get();
-        RoadPathController* road = ReadyRoad();
-        ASSERT_TRUE(road);
-        const PillarController* pillar = level->GetNewestPillarControl();
-        const bool right = road->RoadPathType() == Tolvane::RoadPathType::RIGHT_ROAD_PATH;
-        const int axis = right ? 0 : 2;
-        const Vector3 target = pillar->transform().position();
-        Lay(*road, target[axis] - road->transform().position()[axis]);
-        Vector3 arrival = Car()->transform().position();
-        arrival[axis] = target[axis];
-        ASSERT_TRUE(RunUntil([&] { return Car()->SavedPosition() == arrival; }, 600));
-    }
 };
 
 TEST_F(PlayerTest, LandingDriveCountsThePillarDragsTrailsAndAsksForTheNextPillarOnArrival) {

@@ -56,6 +56,40 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"JustInsideTheSquaresFarEdge", 10.59f, "center", 3, "builtAtCenterBridge"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
+// A right road is judged along x: after a forward pillar at z = 10 comes a right one at x = 10
+// (BIG: edges 7.5 and 12.5, square 9.4 to 10.6; a forward finish pillar follows); coins lie
+// along the road at z = 10.
+class RightRoadVerdictTest : public playtest::PlayFixture, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(RightRoadVerdictTest, FarEndAlongXDecidesTheVerdict) {
+    const VerdictCase& c = GetParam();
+    Tolvane::LevelConfig config = Course({10});
+    config.listPillarConfig.push_back(Pillar(Tolvane::PillarDirection::RIGHT, 10, 10));
+    config.listPillarConfig.push_back(Pillar(Tolvane::PillarDirection::FORWARD, 10, 10));
+    ASSERT_TRUE(StartLevel({config}));
+    LandOnCentre();
+    RoadPathController* road = ReadyRoad();
+    ASSERT_TRUE(road);
+    ASSERT_EQ(road->RoadPathType(), Tolvane::RoadPathType::RIGHT_ROAD_PATH);
+    const size_t verdictsBefore = Verdicts().size();
+    Lay(*road, c.end - road->transform().position().x);
+    ASSERT_TRUE(RunUntil([&] { return Verdicts().size() > verdictsBefore; }, 120));
+
+    EXPECT_EQ(Verdicts().back(), c.kind);
+    EXPECT_NEAR(road->meshRenderer->bounds().max().x, c.end, 1e-4f);
+    std::vector<ItemController*> coins = ActiveCoins();
+    EXPECT_EQ(static_cast<int>(coins.size()), c.coins);
+    for (ItemController* coin : coins) EXPECT_FLOAT_EQ(coin->transform().position().z, 10.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, RightRoadVerdictTest,
+    ::testing::Values(VerdictCase{"ExactlyMarginBeyondFarEdge", 12.55f, "landing", 1, "builtBridge"},
+                      VerdictCase{"JustPastTheMargin", 12.56f, "overshoot", 0, ""},
+                      VerdictCase{"ExactlyMarginBeforeNearEdge", 7.35f, "short", 0, ""},
+                      VerdictCase{"InsideTheSquare", 10.f, "center", 2, "builtAtCenterBridge"}),
+    [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+
 // Coins of a landing: how many and where, by road length and the level's cap.
 struct CoinCase {
     const char* name;
