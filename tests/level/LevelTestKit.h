@@ -18,6 +18,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "support/GameFixture.h"
 
 namespace leveltest {
 
@@ -34,18 +35,11 @@ public:
     }
 };
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public gametest::GameFixture {
 protected:
-    static constexpr double kStep = 1.0 / 60;
-
     void SetUp() override {
-        Reset();
-        store_ = std::make_unique<platform::SettingsStore>("");
-        platform::SettingsStore::SetMain(store_.get());
-        platform::Content::LoadTemplates();
+        GameFixture::SetUp();
         platform::Content::InstallSceneBuilder();
-        platform::NullAudio::calls().clear();
-        platform::NullAudio::recording = true;
         platform::Random::InitState(1);
         IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
         IngameManager::rewardedVideoReadyStandIn = nullptr;
@@ -57,17 +51,7 @@ protected:
         IngameManager::GameStateChanged.Clear();
         IngameManager::rewardedVideoReadyStandIn = nullptr;
         IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
-        Reset();
-        platform::NullAudio::recording = false;
-        platform::NullAudio::calls().clear();
-        platform::Content::Unload();
-        platform::SettingsStore::SetMain(nullptr);
-        store_.reset();
-    }
-    static void Reset() {
-        platform::Engine::Shutdown();
-        platform::SceneManager::SetBuilder(nullptr);
-        platform::Time::Reset();
+        GameFixture::TearDown();
     }
 
     // The shipped scene, live; its level controller has not started yet.
@@ -86,13 +70,6 @@ protected:
         return level;
     }
 
-    static void Frame(double seconds = kStep) {
-        std::string error;
-        ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
-    }
-    static void Frames(int n, double seconds = kStep) {
-        for (int i = 0; i < n; ++i) Frame(seconds);
-    }
 
     // A probe subscribed to the level's state changes; it survives scene loads, as the ad policy
     // and the screens do.
@@ -124,7 +101,6 @@ protected:
         return c;
     }
 
-    std::unique_ptr<platform::SettingsStore> store_;
     std::vector<std::string> stateLog_;
 };
 

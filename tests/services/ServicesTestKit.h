@@ -15,35 +15,12 @@
 #include "platform/core/Time.h"
 #include "platform/store/SettingsStore.h"
 #include "services/ServicesManager.h"
+#include "support/GameFixture.h"
 
 namespace servicestest {
 
-class ServicesFixture : public ::testing::Test {
+class ServicesFixture : public gametest::GameFixture {
 protected:
-    static constexpr double kStep = 1.0 / 60;
-
-    void SetUp() override {
-        Reset();
-        store_ = std::make_unique<platform::SettingsStore>("");
-        platform::SettingsStore::SetMain(store_.get());
-        platform::Content::LoadTemplates();
-        platform::NullAudio::calls().clear();
-        platform::NullAudio::recording = true;
-    }
-    void TearDown() override {
-        Reset();
-        platform::NullAudio::recording = false;
-        platform::NullAudio::calls().clear();
-        platform::Content::Unload();
-        platform::SettingsStore::SetMain(nullptr);
-        store_.reset();
-    }
-    static void Reset() {
-        platform::Engine::Shutdown();
-        platform::SceneManager::SetBuilder(nullptr);
-        platform::Time::Reset();
-    }
-
     // A copy of the "Services" template in the running scene, awake at once.
     static Tolvane::ServicesManager* PlaceServices() {
         platform::GameObject* proto = platform::Content::Template("Services");
@@ -53,14 +30,6 @@ protected:
         return Tolvane::ServicesManager::Instance.get();
     }
 
-    static void Frame(double seconds = kStep) {
-        std::string error;
-        ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
-    }
-    static void Frames(int n, double seconds = kStep) {
-        for (int i = 0; i < n; ++i) Frame(seconds);
-    }
-
     static int CountCalls(platform::AudioCall::Op op, std::string_view channel, std::string_view clip = {}) {
         int n = 0;
         for (const auto& c : platform::NullAudio::calls())
@@ -68,7 +37,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<platform::SettingsStore> store_;
 };
 
 }  // namespace servicestest

@@ -1,0 +1,55 @@
+#pragma once
+// The common ground of the game's tests: a fresh engine at a fixed 1/60 s step, an in-memory
+// settings store, the shipped templates, and the null audio backend recording what it is asked.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/store/SettingsStore.h"
+
+namespace gametest {
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr double kStep = 1.0 / 60;
+
+    void SetUp() override {
+        Reset();
+        store_ = std::make_unique<platform::SettingsStore>("");
+        platform::SettingsStore::SetMain(store_.get());
+        platform::Content::LoadTemplates();
+        platform::NullAudio::calls().clear();
+        platform::NullAudio::recording = true;
+    }
+    void TearDown() override {
+        Reset();
+        platform::NullAudio::recording = false;
+        platform::NullAudio::calls().clear();
+        platform::Content::Unload();
+        platform::SettingsStore::SetMain(nullptr);
+        store_.reset();
+    }
+    static void Reset() {
+        platform::Engine::Shutdown();
+        platform::SceneManager::SetBuilder(nullptr);
+        platform::Time::Reset();
+    }
+
+    static void Frame(double seconds = kStep) {
+        std::string error;
+        ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
+    }
+    static void Frames(int n, double seconds = kStep) {
+        for (int i = 0; i < n; ++i) Frame(seconds);
+    }
+
+    std::unique_ptr<platform::SettingsStore> store_;
+};
+
+}  // namespace gametest
