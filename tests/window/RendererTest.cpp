@@ -36,12 +36,8 @@ class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TOLVANE_SKIP_WITHOUT_DISPLAY();
-        SdlWindow::Settings s;
-        s.width = 270;
-        s.height = 480;
-        s.vsync = false;
         std::string error;
-        ASSERT_EQ(window_.Open(s, error), SdlWindow::OpenResult::Ok) << error;
+        ASSERT_EQ(window_.Open(windowtest::SmallWindow(), error), SdlWindow::OpenResult::Ok) << error;
         ASSERT_TRUE(renderer_.Init(error)) << error;
         renderer_.multisample(0);  // exact colours at edges too
         opened_ = true;

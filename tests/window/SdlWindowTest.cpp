@@ -18,12 +18,8 @@ class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TOLVANE_SKIP_WITHOUT_DISPLAY();
-        SdlWindow::Settings s;
-        s.width = 270;
-        s.height = 480;
-        s.vsync = false;
         std::string error;
-        ASSERT_EQ(window_.Open(s, error), SdlWindow::OpenResult::Ok) << error;
+        ASSERT_EQ(window_.Open(windowtest::SmallWindow(), error), SdlWindow::OpenResult::Ok) << error;
         opened_ = true;
         Input::Reset();
         // What the X server says about a new window comes first.

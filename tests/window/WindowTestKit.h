@@ -9,9 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/sdl/SdlWindow.h"
 #include "platform/math/Color.h"
 
 namespace windowtest {
+
+// A small portrait window that draws as fast as it can, so tests do not wait on vsync.
+inline platform::SdlWindow::Settings SmallWindow() {
+    platform::SdlWindow::Settings s;
+    s.width = 270;
+    s.height = 480;
+    s.vsync = false;
+    return s;
+}
 
 // CTest runs these under xvfb-run (tests/window/run-under-xvfb); it sets TOLVANE_NO_XVFB
 // where xvfb-run is missing.

@@ -331,7 +331,6 @@ void Content::ValidateScenes() {
 }
 
 void Content::InstallSceneBuilder() {
-    SceneManager::SetExistsCheck([](const std::string& name) { return SceneExists(name); });
     SceneManager::SetBuilder([](const std::string& name, Scene& into, int& cursor, int budget, bool& finished,
                                 std::string& error) {
         // A background load reads the file in one frame and builds in the next.

@@ -48,7 +48,6 @@ void Engine::QueueStart(Component* c) {
     S().startQueue.push_back(c);
 }
 
-size_t Engine::ComponentCount() { return S().components.size(); }
 
 void Engine::RunStarts() {
     State& s = S();

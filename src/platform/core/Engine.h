@@ -37,7 +37,6 @@ public:
     // Component bookkeeping, called by GameObject.
     static void Register(Component* c);
     static void QueueStart(Component* c);
-    static size_t ComponentCount();
     // Forgets destroyed components; must run before their memory is freed.
     static void PurgeDestroyed();
 

@@ -11,7 +11,6 @@ namespace {
 
 struct State {
     SceneManager::SceneBuilder builder;
-    std::function<bool(const std::string&)> exists;
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Scene> active;
     Scene* creation = nullptr;  // set while a scene is being built
@@ -35,8 +34,6 @@ constexpr int kObjectsPerFrame = 64;
 std::function<void(const Scene&)> SceneManager::onSceneActivated;
 
 void SceneManager::SetBuilder(SceneBuilder builder) { S().builder = std::move(builder); }
-void SceneManager::SetExistsCheck(std::function<bool(const std::string&)> check) { S().exists = std::move(check); }
-bool SceneManager::Exists(const std::string& name) { return S().exists ? S().exists(name) : false; }
 
 Scene& SceneManager::PersistentScene() {
     if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
@@ -69,7 +66,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return s.op;
 }
 
-bool SceneManager::Swap(std::unique_ptr<Scene> next) {
+void SceneManager::Swap(std::unique_ptr<Scene> next) {
     State& s = S();
     if (s.active) s.active->Unload();
     Engine::PurgeDestroyed();
@@ -77,7 +74,6 @@ bool SceneManager::Swap(std::unique_ptr<Scene> next) {
     s.active = std::move(next);
     if (onSceneActivated) onSceneActivated(*s.active);
     s.active->GoLive();
-    return true;
 }
 
 bool SceneManager::LoadNow(const std::string& name, std::string& error) {
@@ -93,7 +89,8 @@ bool SceneManager::LoadNow(const std::string& name, std::string& error) {
     const bool ok = s.builder(name, *scene, cursor, 0, finished, error);
     s.creation = nullptr;
     if (!ok) return false;
-    return Swap(std::move(scene));
+    Swap(std::move(scene));
+    return true;
 }
 
 bool SceneManager::ApplyPending(std::string& error) {

@@ -22,8 +22,6 @@ public:
     using SceneBuilder = std::function<bool(const std::string& name, Scene& into, int& cursor, int budget,
                                             bool& finished, std::string& error)>;
     static void SetBuilder(SceneBuilder builder);
-    static bool Exists(const std::string& name);
-    static void SetExistsCheck(std::function<bool(const std::string&)> check);
 
     static Scene& GetActiveScene();
     static Scene& PersistentScene();
@@ -44,7 +42,7 @@ public:
     static std::function<void(const Scene&)> onSceneActivated;
 
 private:
-    static bool Swap(std::unique_ptr<Scene> next);
+    static void Swap(std::unique_ptr<Scene> next);
 };
 
 }  // namespace platform
