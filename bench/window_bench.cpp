@@ -124,7 +124,8 @@ void BM_LevelFrame(benchmark::State& state) {
 // Arg: samples per pixel, -1 as the game picks for this GPU.
 BENCHMARK(BM_LevelFrame)->Arg(-1)->Arg(4)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
-// Where the start-up time goes, in this process: the window and GL context, the shaders, loading and checking content, the first scene, the first frame.
+// Where the start-up time goes, in this process: the window and GL context, the shaders, loading and checking content,
+// the first scene, the first frame.
 void BM_StartupPhases(benchmark::State& state) {
     const bool multisample = state.range(0) != 0;
     for (auto _ : state) {
@@ -179,9 +180,7 @@ void BM_StartupPhases(benchmark::State& state) {
 BENCHMARK(BM_StartupPhases)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The game program next to this benchmark's folder.
-std::string GameBinary() {
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tolvane").string();
-}
+std::string GameBinary() { return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tolvane").string(); }
 
 void BM_FirstInteractiveFrame(benchmark::State& state) {
     const std::string binary = GameBinary();
@@ -193,8 +192,12 @@ void BM_FirstInteractiveFrame(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         std::string dataDir = data.string();
-        char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--frames"), const_cast<char*>("1"),
-                        const_cast<char*>("--data-dir"), dataDir.data(), nullptr};
+        char* argv[] = {const_cast<char*>(binary.c_str()),
+                        const_cast<char*>("--frames"),
+                        const_cast<char*>("1"),
+                        const_cast<char*>("--data-dir"),
+                        dataDir.data(),
+                        nullptr};
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
@@ -224,8 +227,7 @@ BENCHMARK(BM_FirstInteractiveFrame)->Iterations(10)->UseManualTime()->Unit(bench
 #else
 namespace {
 void BM_WindowUnavailable(benchmark::State& state) {
-    for (auto _ : state) {
-    }
+    for (auto _ : state) {}
     state.SkipWithError("built without the window backends (TOLVANE_WINDOW=OFF)");
 }
 BENCHMARK(BM_WindowUnavailable);

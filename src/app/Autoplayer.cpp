@@ -42,12 +42,18 @@ float CurrentLength(const RoadPathController& road) { return road.transform().lo
 }  // namespace
 
 bool Autoplayer::ParseMode(std::string_view name, Mode& mode) {
-    if (name == "center") mode = Mode::Center;
-    else if (name == "edge") mode = Mode::Edge;
-    else if (name == "short") mode = Mode::Short;
-    else if (name == "long") mode = Mode::Long;
-    else if (name == "random") mode = Mode::Random;
-    else return false;
+    if (name == "center")
+        mode = Mode::Center;
+    else if (name == "edge")
+        mode = Mode::Edge;
+    else if (name == "short")
+        mode = Mode::Short;
+    else if (name == "long")
+        mode = Mode::Long;
+    else if (name == "random")
+        mode = Mode::Random;
+    else
+        return false;
     return true;
 }
 

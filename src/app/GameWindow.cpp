@@ -32,9 +32,7 @@ int GameWindow::Open(Kind kind, std::string& error) {
         case SdlWindow::OpenResult::NoDisplay:
             std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
             return 2;
-        case SdlWindow::OpenResult::Failed:
-            std::fprintf(stderr, "tolvane: %s\n", error.c_str());
-            return 2;
+        case SdlWindow::OpenResult::Failed: std::fprintf(stderr, "tolvane: %s\n", error.c_str()); return 2;
         case SdlWindow::OpenResult::Ok: break;
     }
     if (!b_->renderer.Init(error)) {

@@ -40,7 +40,8 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.dataDir)) return false;
         } else if (arg == "--seed") {
             unsigned long long n = 0;
-            if (!value(v) || !ParseNumber(v, n)) return error.empty() ? (error = "--seed needs a whole number", false) : false;
+            if (!value(v) || !ParseNumber(v, n))
+                return error.empty() ? (error = "--seed needs a whole number", false) : false;
             o.seed = n;
         } else if (arg == "--fps") {
             int n = 0;

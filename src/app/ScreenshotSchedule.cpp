@@ -7,7 +7,8 @@
 #include "platform/device/ScreenCapture.h"
 
 ScreenshotSchedule::ScreenshotSchedule(std::vector<Options::Shot> shots) : shots_(std::move(shots)) {
-    std::stable_sort(shots_.begin(), shots_.end(), [](const Options::Shot& a, const Options::Shot& b) { return a.time < b.time; });
+    std::stable_sort(shots_.begin(), shots_.end(),
+                     [](const Options::Shot& a, const Options::Shot& b) { return a.time < b.time; });
 }
 
 bool ScreenshotSchedule::AfterFrame(double gameTime) {

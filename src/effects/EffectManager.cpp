@@ -15,7 +15,8 @@ constexpr size_t kPoolReserve = 16;
 }  // namespace
 
 void EffectManager::Awake() {
-    if (EffectManager* previous = Instance.get(); previous && previous != this) platform::Destroy(&previous->gameObject());
+    if (EffectManager* previous = Instance.get(); previous && previous != this)
+        platform::Destroy(&previous->gameObject());
     Instance = this;
     listCoinShowParticle.reserve(kPoolReserve);
     listCoinCollectParticle.reserve(kPoolReserve);
@@ -43,7 +44,8 @@ FadingSquareController* EffectManager::GetFadingSquareControl(Tolvane::FadingSqu
     return nullptr;
 }
 
-void EffectManager::PlayBurst(const GameObject* prefab, std::vector<Ref<ParticleSystem>>& pool, const Vector3& position) {
+void EffectManager::PlayBurst(const GameObject* prefab, std::vector<Ref<ParticleSystem>>& pool,
+                              const Vector3& position) {
     ParticleSystem* par = nullptr;
     for (const Ref<ParticleSystem>& ref : pool) {
         ParticleSystem* p = ref.get();

@@ -29,7 +29,9 @@ public:
     void CreateCoinShowEffect(const platform::Vector3& position);
     platform::Routine CRPlayParticle(platform::Ref<platform::ParticleSystem> par);
 
-    const std::vector<platform::Ref<platform::ParticleSystem>>& ListCoinShowParticle() const { return listCoinShowParticle; }
+    const std::vector<platform::Ref<platform::ParticleSystem>>& ListCoinShowParticle() const {
+        return listCoinShowParticle;
+    }
     const std::vector<platform::Ref<platform::ParticleSystem>>& ListCoinCollectParticle() const {
         return listCoinCollectParticle;
     }

@@ -139,30 +139,22 @@ constexpr const char* SizeName(int32_t value) {
 }
 }  // namespace detail
 
-constexpr const char* ToString(PillarSizeType value) {
-    return detail::SizeName(static_cast<int32_t>(value));
-}
+constexpr const char* ToString(PillarSizeType value) { return detail::SizeName(static_cast<int32_t>(value)); }
 
-constexpr const char* ToString(FadingSquareSizeType value) {
-    return detail::SizeName(static_cast<int32_t>(value));
-}
+constexpr const char* ToString(FadingSquareSizeType value) { return detail::SizeName(static_cast<int32_t>(value)); }
 
-constexpr const char* ToString(CenterPillarSizeType value) {
-    return detail::SizeName(static_cast<int32_t>(value));
-}
+constexpr const char* ToString(CenterPillarSizeType value) { return detail::SizeName(static_cast<int32_t>(value)); }
 
 // Sizes 0..3 keep their value; HUGE and anything out of range (e.g. a value read
 // from bad content) become HUGE, so every pillar still gets a square.
 constexpr FadingSquareSizeType ToFadingSquareSizeType(PillarSizeType size) {
     const int32_t value = static_cast<int32_t>(size);
-    return (value >= 0 && value <= 3) ? static_cast<FadingSquareSizeType>(value)
-                                      : FadingSquareSizeType::HUGE;
+    return (value >= 0 && value <= 3) ? static_cast<FadingSquareSizeType>(value) : FadingSquareSizeType::HUGE;
 }
 
 constexpr CenterPillarSizeType ToCenterPillarSizeType(PillarSizeType size) {
     const int32_t value = static_cast<int32_t>(size);
-    return (value >= 0 && value <= 3) ? static_cast<CenterPillarSizeType>(value)
-                                      : CenterPillarSizeType::HUGE;
+    return (value >= 0 && value <= 3) ? static_cast<CenterPillarSizeType>(value) : CenterPillarSizeType::HUGE;
 }
 
 }  // namespace Tolvane

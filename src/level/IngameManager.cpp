@@ -45,13 +45,13 @@ constexpr float kMusicDelay = 0.5f;
 constexpr float kMusicFadeIn = 2.f;
 constexpr float kMusicFadeOut = 1.f;
 
-
 }  // namespace
 
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void IngameManager::Awake() {
-    if (IngameManager* previous = Instance.get(); previous && previous != this) platform::Destroy(&previous->gameObject());
+    if (IngameManager* previous = Instance.get(); previous && previous != this)
+        platform::Destroy(&previous->gameObject());
     Instance = this;
 }
 
@@ -193,7 +193,8 @@ platform::Routine IngameManager::CRPlayBGMusic(float delay) {
     if (delay > 0) co_await platform::WaitSeconds{delay};
     // A level that ended meanwhile (an empty course completes inside PlayingGame) gets no music.
     if (gameState != Tolvane::IngameState::Ingame_Playing) co_return;
-    if (const Tolvane::SoundClip* clip = BackgroundClip()) Tolvane::ServicesManager::Sound()->PlayMusic(*clip, kMusicFadeIn);
+    if (const Tolvane::SoundClip* clip = BackgroundClip())
+        Tolvane::ServicesManager::Sound()->PlayMusic(*clip, kMusicFadeIn);
 }
 
 platform::Routine IngameManager::CRStopBGMusic(float delay) {
@@ -219,7 +220,8 @@ void IngameManager::PlanCourse(const Tolvane::LevelConfig& config) {
     listPillarCreationData.clear();
     listPillarCreationData.reserve(configs.size());
     bool anyForward = false;
-    for (const Tolvane::PillarConfig& c : configs) anyForward = anyForward || c.pillarDirection == PillarDirection::FORWARD;
+    for (const Tolvane::PillarConfig& c : configs)
+        anyForward = anyForward || c.pillarDirection == PillarDirection::FORWARD;
     // Content is checked for this at load; a config made in code without a FORWARD entry gets
     // an empty course instead of a draw that never ends.
     if (!anyForward) return;
@@ -462,8 +464,8 @@ void CheckCourseContent(const IngameManager& self, const platform::ContentCheck&
         if (!pools->FindFinishedPillarTemplate(surface))
             c.Fail("listLevelConfig", poolsName + " have no " + surfaceName + " finish pillar");
         if (!pools->FindPillarTemplate(surface, PillarSizeType::NORMAL))
-            c.Fail("listLevelConfig", poolsName + " have no NORMAL " + surfaceName +
-                                          " pillar, which every level starts on");
+            c.Fail("listLevelConfig",
+                   poolsName + " have no NORMAL " + surfaceName + " pillar, which every level starts on");
         for (int s = 0; s <= 4; ++s)
             if (drawn[s] && !pools->FindPillarTemplate(surface, static_cast<PillarSizeType>(s)))
                 c.Fail(askedBy[s], poolsName + " have no " + SizeName(s) + " " + surfaceName + " pillar");
@@ -491,8 +493,8 @@ void CheckCourseContent(const IngameManager& self, const platform::ContentCheck&
         for (const Ref<FadingSquareController>& ref : effects->fadingSquareControllers)
             found = found || (ref && static_cast<int>(ref->fadingSquareSizeType) == s);
         if (!found)
-            c.Fail(drawn[s] ? askedBy[s] : "listLevelConfig", "the effect pools (" + effects->gameObject().name +
-                                                                  ") have no " + SizeName(s) + " fading square");
+            c.Fail(drawn[s] ? askedBy[s] : "listLevelConfig",
+                   "the effect pools (" + effects->gameObject().name + ") have no " + SizeName(s) + " fading square");
     }
 }
 
@@ -508,7 +510,8 @@ void IngameManager::Reflect(platform::TypeBuilder<IngameManager>& t) {
         .Field("completeLevelEffectsTrans", &IngameManager::completeLevelEffectsTrans)
         .Field("completeLevelEffects", &IngameManager::completeLevelEffects);
     t.Check([](const IngameManager& self, const platform::ContentCheck& c) {
-        if (!(self.platformMovingUpSpeed > 0)) c.Fail("platformMovingUpSpeed", "a pillar must rise at a positive speed");
+        if (!(self.platformMovingUpSpeed > 0))
+            c.Fail("platformMovingUpSpeed", "a pillar must rise at a positive speed");
         if (!(self.roadPlacingSpeed > 0)) c.Fail("roadPlacingSpeed", "a road must tip at a positive speed");
         if (!(self.reviveWaitTime >= 0)) c.Fail("reviveWaitTime", "cannot be negative");
         if (self.testingLevel < 0) c.Fail("testingLevel", "0 turns it off; a level number is positive");

@@ -45,8 +45,8 @@ public:
     int testingLevel = 0;
     // Ingame Config
     float reviveWaitTime = 5;
-    float roadPlacingSpeed = 300;        // degrees per second of the road's tipping
-    float platformMovingUpSpeed = 50;    // units per second of a new pillar's rise
+    float roadPlacingSpeed = 300;      // degrees per second of the road's tipping
+    float platformMovingUpSpeed = 50;  // units per second of a new pillar's rise
     // Levels Config
     std::vector<Tolvane::LevelConfig> listLevelConfig;
     // Ingame References
@@ -87,7 +87,8 @@ public:
     void CreateNextPillar();
     // The size draw's rule for a drawn r in [0, sum of frequencies]: the entry whose frequency
     // lies farthest from r, a tie going to the later entry; SMALL for an empty list.
-    static Tolvane::PillarSizeType PickPillarSizeType(const std::vector<Tolvane::PillarSizeTypeFrequency>& list, float r);
+    static Tolvane::PillarSizeType PickPillarSizeType(const std::vector<Tolvane::PillarSizeTypeFrequency>& list,
+                                                      float r);
     Tolvane::FadingSquareSizeType GetFadingSquareSizeType(Tolvane::PillarSizeType pillarSizeType) const;
     Tolvane::CenterPillarSizeType GetCenterPillarSizeType(Tolvane::PillarSizeType pillarSizeType) const;
     void CreateFadingSquare(const platform::Vector3& position, Tolvane::PillarSizeType pillarSizeType);

@@ -28,8 +28,7 @@ void Reflect(platform::TypeBuilder<PillarConfig>& t) {
             if (v < L::kMinPillarDistance || v > L::kMaxPillarDistance)
                 c.Fail(name, "must lie from " + std::to_string(L::kMinPillarDistance) + " to " +
                                  std::to_string(L::kMaxPillarDistance) + ", got " + std::to_string(v));
-        if (self.minPillarDistance > self.maxPillarDistance)
-            c.Fail("minPillarDistance", "is above maxPillarDistance");
+        if (self.minPillarDistance > self.maxPillarDistance) c.Fail("minPillarDistance", "is above maxPillarDistance");
     });
 }
 
@@ -75,7 +74,8 @@ void Reflect(platform::TypeBuilder<LevelConfig>& t) {
             for (const PillarConfig& p : self.listPillarConfig)
                 anyForward = anyForward || p.pillarDirection == PillarDirection::FORWARD;
             if (!anyForward)
-                c.Fail("listPillarConfig", "needs at least one FORWARD entry: the first pillar of a level goes forward");
+                c.Fail("listPillarConfig",
+                       "needs at least one FORWARD entry: the first pillar of a level goes forward");
         }
     });
 }

@@ -10,7 +10,9 @@
 
 using platform::Vector3;
 
-void PillarController::SetCenterPillar(::CenterPillarController* centerPillar) { centerPillarController_ = centerPillar; }
+void PillarController::SetCenterPillar(::CenterPillarController* centerPillar) {
+    centerPillarController_ = centerPillar;
+}
 
 Vector3 PillarController::Extent() const {
     const platform::MeshRenderer* r = meshRenderer.get();

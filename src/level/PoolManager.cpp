@@ -40,7 +40,8 @@ T* SimplePool(std::vector<Ref<T>>& list, const Ref<T>& prefab) {
 }  // namespace
 
 void PoolManager::Awake() {
-    if (PoolManager* previous = Instance.get(); previous && previous != this) platform::Destroy(&previous->gameObject());
+    if (PoolManager* previous = Instance.get(); previous && previous != this)
+        platform::Destroy(&previous->gameObject());
     Instance = this;
     listForwardRoadPathControl.reserve(kPoolReserve);
     listRightRoadPathControl.reserve(kPoolReserve);
@@ -58,7 +59,9 @@ RoadPathController* PoolManager::GetForwardRoadPathControl() {
     return SimplePool(listForwardRoadPathControl, forwardRoadPathPrefab);
 }
 
-RoadPathController* PoolManager::GetRightRoadPathControl() { return SimplePool(listRightRoadPathControl, rightRoadPathPrefab); }
+RoadPathController* PoolManager::GetRightRoadPathControl() {
+    return SimplePool(listRightRoadPathControl, rightRoadPathPrefab);
+}
 
 ItemController* PoolManager::GetCoinControl() { return SimplePool(listCoinControl, coinControlPrefab); }
 
@@ -92,7 +95,8 @@ PillarController* PoolManager::GetPillarControl(Tolvane::PillarSurfaceType pilla
                                                 Tolvane::PillarSizeType pillarSizeType) {
     for (const Ref<PillarController>& ref : listPillarControl) {
         PillarController* p = ref.get();
-        if (p && IsFree(*p) && p->pillarSurfaceType == pillarSurfaceType && p->pillarSizeType == pillarSizeType) return p;
+        if (p && IsFree(*p) && p->pillarSurfaceType == pillarSurfaceType && p->pillarSizeType == pillarSizeType)
+            return p;
     }
     const PillarController* prefab = FindPillarTemplate(pillarSurfaceType, pillarSizeType);
     if (!prefab) return nullptr;
@@ -145,16 +149,18 @@ void PoolManager::Reflect(platform::TypeBuilder<PoolManager>& t) {
             const std::string surface = Tolvane::ToString(data.pillarSurfaceType);
             // A template of another surface would never be found free again: the pool would
             // clone a new pillar for every request.
-            if (const PillarController* f = data.finishedPillarControl.get(); f && f->pillarSurfaceType != data.pillarSurfaceType)
-                c.Fail(at + "finishedPillarControl", "is a pillar of " + std::string(Tolvane::ToString(f->pillarSurfaceType)) +
-                                                         ", not of " + surface);
+            if (const PillarController* f = data.finishedPillarControl.get();
+                f && f->pillarSurfaceType != data.pillarSurfaceType)
+                c.Fail(
+                    at + "finishedPillarControl",
+                    "is a pillar of " + std::string(Tolvane::ToString(f->pillarSurfaceType)) + ", not of " + surface);
             for (size_t k = 0; k < data.pillarControls.size(); ++k) {
                 const PillarController* p = data.pillarControls[k].get();
                 const std::string field = at + "pillarControls[" + std::to_string(k) + "]";
                 if (!p) c.Fail(field, "missing");
                 if (p->pillarSurfaceType != data.pillarSurfaceType)
-                    c.Fail(field, "is a pillar of " + std::string(Tolvane::ToString(p->pillarSurfaceType)) + ", not of " +
-                                      surface);
+                    c.Fail(field, "is a pillar of " + std::string(Tolvane::ToString(p->pillarSurfaceType)) +
+                                      ", not of " + surface);
             }
         }
         for (size_t i = 0; i < self.centerPillarControllers.size(); ++i)

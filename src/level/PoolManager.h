@@ -33,7 +33,8 @@ public:
     ItemController* GetCoinControl();
     TrailController* GetCarTrailRenderer();
     // Null when the surface has no template of that size.
-    PillarController* GetPillarControl(Tolvane::PillarSurfaceType pillarSurfaceType, Tolvane::PillarSizeType pillarSizeType);
+    PillarController* GetPillarControl(Tolvane::PillarSurfaceType pillarSurfaceType,
+                                       Tolvane::PillarSizeType pillarSizeType);
     // A new finish pillar on every call (one per level, never pooled); null for a surface
     // without an entry.
     PillarController* GetFinishedPillarControl(Tolvane::PillarSurfaceType pillarSurfaceType);

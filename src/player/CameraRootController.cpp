@@ -35,7 +35,8 @@ void CameraRootController::LateUpdate() {
 }
 
 void CameraRootController::Reflect(platform::TypeBuilder<CameraRootController>& t) {
-    t.Field("rotatingSpeed", &CameraRootController::rotatingSpeed).Field("smoothTime", &CameraRootController::smoothTime);
+    t.Field("rotatingSpeed", &CameraRootController::rotatingSpeed)
+        .Field("smoothTime", &CameraRootController::smoothTime);
     t.Check([](const CameraRootController& self, const platform::ContentCheck& c) {
         if (!(self.smoothTime >= 0)) c.Fail("smoothTime", "a smoothing time is 0 or more seconds");
         if (!(self.rotatingSpeed >= 0)) c.Fail("rotatingSpeed", "a share of the turn per frame is 0 or more");

@@ -18,7 +18,6 @@
 using platform::Quaternion;
 using platform::Vector3;
 
-
 namespace {
 
 // The level controller hears of a fall once the car is this low.
@@ -46,7 +45,9 @@ void PlayerController::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
 
-void PlayerController::OnEnable() { IngameManager::GameStateChanged.Add<&PlayerController::GameManager_GameStateChanged>(this); }
+void PlayerController::OnEnable() {
+    IngameManager::GameStateChanged.Add<&PlayerController::GameManager_GameStateChanged>(this);
+}
 
 void PlayerController::OnDisable() {
     IngameManager::GameStateChanged.Remove<&PlayerController::GameManager_GameStateChanged>(this);
@@ -60,10 +61,9 @@ void PlayerController::Start() {
     const Tolvane::SkinContainer* skins = services ? services->SkinContainer() : nullptr;
     // The catalogue clamps the stored index, so a catalogue that shrank cannot send us past its end.
     const int index = skins ? skins->SelectedSkinIndex() : 0;
-    const SkinController* skin =
-        skins && index < static_cast<int>(skins->skinInforContainers.size())
-            ? skins->skinInforContainers[static_cast<size_t>(index)].get()
-            : nullptr;
+    const SkinController* skin = skins && index < static_cast<int>(skins->skinInforContainers.size())
+                                     ? skins->skinInforContainers[static_cast<size_t>(index)].get()
+                                     : nullptr;
     if (skin) {
         if (const platform::MeshRenderer* body = skin->GetMeshFilter(0)) {
             if (platform::MeshRenderer* target = meshFilter.get()) target->mesh = body->mesh;
@@ -110,7 +110,8 @@ void PlayerController::Player_Living() {
 void PlayerController::Player_Died() {
     SetPlayerState(Tolvane::PlayerState::Player_Died);
     Tolvane::ServicesManager* services = Services();
-    if (Tolvane::SoundManager* sound = services ? services->SoundManager() : nullptr) sound->PlayOneSound(sound->playerDied);
+    if (Tolvane::SoundManager* sound = services ? services->SoundManager() : nullptr)
+        sound->PlayOneSound(sound->playerDied);
     CreateScreenshot();
     // Before physics tumbles the car: a revive stands it up as it drove.
     savedAngles = transform().localEulerAngles();
@@ -253,9 +254,11 @@ void PlayerController::Reflect(platform::TypeBuilder<PlayerController>& t) {
         if (!(self.movingSpeed > 0)) c.Fail("movingSpeed", "the car must drive at a positive speed");
         if (!(self.rotatingSpeed > 0)) c.Fail("rotatingSpeed", "the car must turn at a positive speed");
         if (!self.rigid) c.Fail("rigid", "the car needs its physics body: it falls through it");
-        if (!self.gameObject().CompareTag("Player")) c.Fail("tag", "the car must be tagged \"Player\": coins know it by that");
+        if (!self.gameObject().CompareTag("Player"))
+            c.Fail("tag", "the car must be tagged \"Player\": coins know it by that");
         if (self.gameObject().layer == kFallingLayer)
-            c.Fail("layer", "layer " + std::to_string(kFallingLayer) + " is kept for the falling car, which meets nothing");
+            c.Fail("layer",
+                   "layer " + std::to_string(kFallingLayer) + " is kept for the falling car, which meets nothing");
     });
 }
 

@@ -16,7 +16,9 @@ void CoinManager::RemoveTotalCoins(int amount) { TotalCoins(TotalCoins() - amoun
 
 void CoinManager::SetTotalCoins(int amount) { TotalCoins(amount); }
 
-void CoinManager::Reflect(platform::TypeBuilder<CoinManager>& t) { t.Field("initialCoins", &CoinManager::initialCoins); }
+void CoinManager::Reflect(platform::TypeBuilder<CoinManager>& t) {
+    t.Field("initialCoins", &CoinManager::initialCoins);
+}
 
 TOLVANE_REGISTER_COMPONENT(CoinManager);
 

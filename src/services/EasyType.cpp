@@ -32,9 +32,7 @@ float EasyType::EaseInQuad(float t) { return t * t; }
 
 float EasyType::EaseOutQuad(float t) { return t * (2.0f - t); }
 
-float EasyType::EaseInOutQuad(float t) {
-    return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
-}
+float EasyType::EaseInOutQuad(float t) { return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t; }
 
 float EasyType::EaseInCubic(float t) { return t * t * t; }
 

@@ -28,7 +28,9 @@ float Eased(float t) { return EasyType::MatchedLerpType(LerpType::EaseOutQuad, s
 
 }  // namespace
 
-void RewardCoinManager::RewardTotalCoins(int amount, float delay) { StartCoroutine(CRRewardingTotalCoins(amount, delay)); }
+void RewardCoinManager::RewardTotalCoins(int amount, float delay) {
+    StartCoroutine(CRRewardingTotalCoins(amount, delay));
+}
 
 void RewardCoinManager::RewardCollectedCoins(int amount, float delay) {
     StartCoroutine(CRRewardingCollectedCoins(amount, delay));

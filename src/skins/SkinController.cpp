@@ -71,7 +71,8 @@ void SkinController::SetLocalScale(const platform::Vector3& scale) { transform()
 
 platform::Routine SkinController::CRRotatingSkin(float speed) {
     for (;;) {
-        transform().eulerAngles(transform().eulerAngles() + platform::Vector3(0, speed * platform::Time::deltaTime(), 0));
+        transform().eulerAngles(transform().eulerAngles() +
+                                platform::Vector3(0, speed * platform::Time::deltaTime(), 0));
         co_await platform::NextFrame{};
     }
 }

@@ -1,4 +1,5 @@
-// Heap allocations while a level plays: once the pools are warm, a frame allocates nothing. Every operator new of this binary is counted, so the test has it to itself.
+// Heap allocations while a level plays: once the pools are warm, a frame allocates nothing. Every operator new of this
+// binary is counted, so the test has it to itself.
 #include <gtest/gtest.h>
 
 #include <execinfo.h>
@@ -40,10 +41,18 @@ void* CountedAligned(std::size_t n, std::align_val_t a) {
 void* operator new(std::size_t n) { return Counted(n); }
 void* operator new[](std::size_t n) { return Counted(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try { return Counted(n); } catch (...) { return nullptr; }
+    try {
+        return Counted(n);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try { return Counted(n); } catch (...) { return nullptr; }
+    try {
+        return Counted(n);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t n, std::align_val_t a) { return CountedAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return CountedAligned(n, a); }
@@ -121,15 +130,16 @@ TEST_F(AllocTest, FramesOfAWarmLevelAllocateNothing) {
         counting = false;
         ++frames;
         if (!warm) continue;
-        const bool finishFrame = (finishComing && level->ListPillarCreationData().empty()) || (finishMade && finishFrames == 1);
+        const bool finishFrame =
+            (finishComing && level->ListPillarCreationData().empty()) || (finishMade && finishFrames == 1);
         if (finishFrame) {
             ++finishFrames;
             continue;
         }
         ++counted;
         if (allocations > 0) {
-            ADD_FAILURE() << allocations << " allocations in frame " << platform::Time::frameCount() << " (pillars passed "
-                          << level->TotalPillarsPassed() << "); the first from:";
+            ADD_FAILURE() << allocations << " allocations in frame " << platform::Time::frameCount()
+                          << " (pillars passed " << level->TotalPillarsPassed() << "); the first from:";
             backtrace_symbols_fd(traceBuf, traceDepth, 2);
             total += allocations;
         }

@@ -39,7 +39,8 @@ protected:
     }
     int CollectSounds() const {
         int n = 0;
-        for (const auto& c : platform::NullAudio::calls()) n += c.op == platform::AudioCall::Op::OneShot && c.clip == "collectCoin";
+        for (const auto& c : platform::NullAudio::calls())
+            n += c.op == platform::AudioCall::Op::OneShot && c.clip == "collectCoin";
         return n;
     }
     IngameManager* level_ = nullptr;

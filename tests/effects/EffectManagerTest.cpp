@@ -6,10 +6,10 @@
 #include "level/LevelTestKit.h"
 #include "level/PoolManager.h"
 
-using Tolvane::FadingSquareSizeType;
 using platform::GameObject;
 using platform::ParticleSystem;
 using platform::Vector3;
+using Tolvane::FadingSquareSizeType;
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "level/PillarController.h"
 #include "player/RoadPathController.h"
 
+using platform::Vector3;
 using Tolvane::IngameState;
 using Tolvane::LevelConfig;
 using Tolvane::PillarDirection;
 using Tolvane::PillarSizeType;
 using Tolvane::PillarSizeTypeFrequency;
-using platform::Vector3;
 
 namespace {
 
@@ -39,7 +39,8 @@ protected:
             plan.push_back({PillarDirection::RIGHT, d.x});
         else
             plan.push_back({PillarDirection::FORWARD, d.z});
-        for (const auto& data : level.ListPillarCreationData()) plan.push_back({data.PillarDirection(), data.PillarDistance()});
+        for (const auto& data : level.ListPillarCreationData())
+            plan.push_back({data.PillarDirection(), data.PillarDistance()});
         return plan;
     }
 };
@@ -52,9 +53,9 @@ TEST_F(CourseGenerationTest, PlanStartsForwardAndKeepsTheAuthoredDistanceRanges)
         TearDown();
         SetUp();
         platform::Random::InitState(seed);
-        IngameManager* level = StartLevel({Config({Pillar(PillarDirection::RIGHT, 10, 15),
-                                                   Pillar(PillarDirection::FORWARD, 20, 21),
-                                                   Pillar(PillarDirection::RIGHT, 25, 25)})});
+        IngameManager* level =
+            StartLevel({Config({Pillar(PillarDirection::RIGHT, 10, 15), Pillar(PillarDirection::FORWARD, 20, 21),
+                                Pillar(PillarDirection::RIGHT, 25, 25)})});
         ASSERT_NE(level, nullptr);
         const std::vector<Planned> plan = PlanOf(*level, Vector3::zero());
         ASSERT_EQ(plan.size(), 3u);
@@ -83,9 +84,9 @@ TEST_F(CourseGenerationTest, SizeDrawTakesTheEntryFarthestFromTheDrawTiesToTheLa
     };
     const std::vector<PillarSizeTypeFrequency> empty;
     const Case cases[] = {
-        {&smallBig, 0.0f, S::BIG},  {&smallBig, 0.3f, S::BIG},    {&smallBig, 0.5f, S::BIG},
+        {&smallBig, 0.0f, S::BIG},   {&smallBig, 0.3f, S::BIG},   {&smallBig, 0.5f, S::BIG},
         {&smallBig, 0.7f, S::SMALL}, {&smallBig, 1.0f, S::SMALL}, {&same, 0.0f, S::MEDIUM},
-        {&same, 0.9f, S::MEDIUM},   {&same, 1.2f, S::MEDIUM},    {&empty, 0.0f, S::SMALL},
+        {&same, 0.9f, S::MEDIUM},    {&same, 1.2f, S::MEDIUM},    {&empty, 0.0f, S::SMALL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("r = " + std::to_string(c.r));
@@ -122,8 +123,8 @@ TEST_F(CourseGenerationTest, NewPillarRisesAheadWithItsSquareAndARoadOnThePrevio
         // The first pillar comes from the one FORWARD entry, the second from a c.direction one.
         IngameManager* level = LoadIngame();
         ASSERT_NE(level, nullptr);
-        level->listLevelConfig = {Config({Pillar(PillarDirection::FORWARD, 12, 12), Pillar(c.direction, 16, 16),
-                                          Pillar(c.direction, 12, 12)})};
+        level->listLevelConfig = {Config(
+            {Pillar(PillarDirection::FORWARD, 12, 12), Pillar(c.direction, 16, 16), Pillar(c.direction, 12, 12)})};
         level->testingLevel = 3;
         Frame();
         PillarController* first = level->GetNewestPillarControl();
@@ -153,12 +154,13 @@ TEST_F(CourseGenerationTest, NewPillarRisesAheadWithItsSquareAndARoadOnThePrevio
         EXPECT_TRUE(road->gameObject().activeSelf());
         EXPECT_EQ(road->roadPathType, c.direction == PillarDirection::RIGHT ? Tolvane::RoadPathType::RIGHT_ROAD_PATH
                                                                             : Tolvane::RoadPathType::FORWARD_ROAD_PATH);
-        const Vector3 edge = c.direction == PillarDirection::RIGHT ? first->GetRightCornerPosition()
-                                                                   : first->GetForwardCornerPosition();
+        const Vector3 edge =
+            c.direction == PillarDirection::RIGHT ? first->GetRightCornerPosition() : first->GetForwardCornerPosition();
         EXPECT_EQ(road->transform().position(), edge);
         EXPECT_LT(Vector3::Distance(road->transform().eulerAngles(), c.roadAngles), 1e-3f);
         // Growing axis straight up.
-        const Vector3 growth = c.direction == PillarDirection::RIGHT ? road->transform().right() : road->transform().forward();
+        const Vector3 growth =
+            c.direction == PillarDirection::RIGHT ? road->transform().right() : road->transform().forward();
         EXPECT_LT(Vector3::Distance(growth, Vector3::up()), 1e-5f);
         EXPECT_EQ(level->PreviousPillarControl(), pillar);
         EXPECT_EQ(level->ListPillarCreationData().size(), 1u);

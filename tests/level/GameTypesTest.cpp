@@ -94,8 +94,7 @@ TEST(GameEnumsTest, PillarSizeMapsToSquareSizesByValueAndEverythingElseToHuge) {
         int32_t expected;
     };
     const SizeCase cases[] = {
-        {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4},
-        {5, 4}, {-1, 4}, {100, 4}, {INT32_MAX, 4}, {INT32_MIN, 4},
+        {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {-1, 4}, {100, 4}, {INT32_MAX, 4}, {INT32_MIN, 4},
     };
     for (const SizeCase& c : cases) {
         const auto size = static_cast<PillarSizeType>(c.pillarSize);
@@ -181,6 +180,4 @@ TEST(PillarCreationDataTest, StartsForwardAtZeroAndSettersStoreValuesUnchanged) 
     EXPECT_EQ(data.PillarDirection(), PillarDirection::FORWARD);
 }
 
-TEST(PlayerPrefsKeyTest, SavedLevelKeyName) {
-    EXPECT_STREQ(PlayerPrefsKey::SAVED_LEVEL_PPK, "TOLVANE_SAVED_LEVEL");
-}
+TEST(PlayerPrefsKeyTest, SavedLevelKeyName) { EXPECT_STREQ(PlayerPrefsKey::SAVED_LEVEL_PPK, "TOLVANE_SAVED_LEVEL"); }

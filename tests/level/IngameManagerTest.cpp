@@ -216,8 +216,8 @@ TEST_F(IngameManagerTest, ContinueRearmsTheSameRoadWithoutANewPillar) {
     EXPECT_TRUE(road->gameObject().activeSelf());
     EXPECT_EQ(level->ListPillarCreationData().size(), planned);
     EXPECT_EQ(PoolManager::Instance->ListPillarControl().size(), pooled);
-    EXPECT_EQ(stateLog_, (std::vector<std::string>{"player:Ingame_Playing", "player:Ingame_Revive",
-                                                   "player:Ingame_Playing"}));
+    EXPECT_EQ(stateLog_,
+              (std::vector<std::string>{"player:Ingame_Playing", "player:Ingame_Revive", "player:Ingame_Playing"}));
 }
 
 TEST_F(IngameManagerTest, ALevelNoConfigCoversCompletesAtOnceAndStillAdvances) {

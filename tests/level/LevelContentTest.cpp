@@ -49,18 +49,21 @@ protected:
         return level ? level->listLevelConfig : std::vector<LevelConfig>{};
     }
     static int Rights(const LevelConfig& c) {
-        return static_cast<int>(std::count_if(c.listPillarConfig.begin(), c.listPillarConfig.end(),
-                                              [](const auto& p) { return p.pillarDirection == PillarDirection::RIGHT; }));
+        return static_cast<int>(std::count_if(c.listPillarConfig.begin(), c.listPillarConfig.end(), [](const auto& p) {
+            return p.pillarDirection == PillarDirection::RIGHT;
+        }));
     }
     static float MeanDistance(const LevelConfig& c) {
         float sum = 0;
-        for (const auto& p : c.listPillarConfig) sum += 0.5f * static_cast<float>(p.minPillarDistance + p.maxPillarDistance);
+        for (const auto& p : c.listPillarConfig)
+            sum += 0.5f * static_cast<float>(p.minPillarDistance + p.maxPillarDistance);
         return sum / static_cast<float>(c.listPillarConfig.size());
     }
     // The largest size class a level can draw: the widest pillar it may show.
     static int WidestSize(const LevelConfig& c) {
         int widest = 0;
-        for (const auto& f : c.listPillarSizeTypeFrequency) widest = std::max(widest, static_cast<int>(f.pillarSizeType));
+        for (const auto& f : c.listPillarSizeTypeFrequency)
+            widest = std::max(widest, static_cast<int>(f.pillarSizeType));
         return widest;
     }
 };
@@ -134,11 +137,10 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
          "listLevelConfig", "no NORMAL ICE pillar"},
         {"no finish pillar", [&](Json& s) { pools(s)["pillarTypeDatas"][2]["finishedPillarControl"] = nullptr; },
          "listLevelConfig", "no SAND finish pillar"},
-        {"no MEDIUM centre square",
-         [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); }, "listLevelConfig[", "no MEDIUM centre square"},
-        {"no fading square",
-         [&](Json& s) { Component(s, "Effects")["fadingSquareControllers"].erase(4); }, "listLevelConfig[0]",
-         "no HUGE fading square"},
+        {"no MEDIUM centre square", [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); }, "listLevelConfig[",
+         "no MEDIUM centre square"},
+        {"no fading square", [&](Json& s) { Component(s, "Effects")["fadingSquareControllers"].erase(4); },
+         "listLevelConfig[0]", "no HUGE fading square"},
         {"pillar filed under another surface",
          [&](Json& s) { pools(s)["pillarTypeDatas"][0]["pillarControls"][0] = "template:PillarIceSmall"; },
          "pillarTypeDatas[0].pillarControls[0]", "of ICE, not of GRASS"},
@@ -156,14 +158,17 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
          [&](Json& s) { level(s)["listLevelConfig"][0]["listPillarConfig"][0]["minPillarDistance"] = 9; },
          "IngameManager.listLevelConfig[0].listPillarConfig[0].minPillarDistance", "from 10 to 30, got 9"},
         {"frequency below 0.1",
-         [&](Json& s) { level(s)["listLevelConfig"][4]["listPillarSizeTypeFrequency"][0]["appearanceFrequency"] = 0.05; },
+         [&](Json& s) {
+             level(s)["listLevelConfig"][4]["listPillarSizeTypeFrequency"][0]["appearanceFrequency"] = 0.05;
+         },
          "IngameManager.listLevelConfig[4].listPillarSizeTypeFrequency[0].appearanceFrequency", "from 0.1 to 1"},
         {"frequency above 1",
-         [&](Json& s) { level(s)["listLevelConfig"][4]["listPillarSizeTypeFrequency"][0]["appearanceFrequency"] = 1.5; },
+         [&](Json& s) {
+             level(s)["listLevelConfig"][4]["listPillarSizeTypeFrequency"][0]["appearanceFrequency"] = 1.5;
+         },
          "IngameManager.listLevelConfig[4].listPillarSizeTypeFrequency[0].appearanceFrequency", "got 1.5"},
         {"no coins", [&](Json& s) { level(s)["listLevelConfig"][0]["maxCoinsOnOneRoad"] = 0; },
-         "IngameManager.listLevelConfig[0].maxCoinsOnOneRoad",
-         "from 1 to 20"},
+         "IngameManager.listLevelConfig[0].maxCoinsOnOneRoad", "from 1 to 20"},
         {"too many coins", [&](Json& s) { level(s)["listLevelConfig"][6]["maxCoinsOnOneRoad"] = 21; },
          "IngameManager.listLevelConfig[6].maxCoinsOnOneRoad", "from 1 to 20"},
         {"speeds swapped",

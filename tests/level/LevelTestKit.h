@@ -70,7 +70,6 @@ protected:
         return level;
     }
 
-
     // A probe subscribed to the level's state changes; it survives scene loads, as the ad policy
     // and the screens do.
     StateProbe* Subscribe(const std::string& id) {

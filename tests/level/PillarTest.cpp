@@ -67,7 +67,7 @@ TEST_F(PillarTest, ShippedPillarsAndSquaresHaveTheirWidthsAndTopAtThePivot) {
         const char* name;
         float width;
     };
-    const Case cases[] = {{"PillarGrassSmall", 2}, {"PillarRockNormal", 3}, {"PillarSandMedium", 4},
+    const Case cases[] = {{"PillarGrassSmall", 2}, {"PillarRockNormal", 3},     {"PillarSandMedium", 4},
                           {"PillarIceBig", 5},     {"PillarSquareCyanHuge", 6}, {"FinishPillarSquareRed", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

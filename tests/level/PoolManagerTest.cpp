@@ -6,11 +6,11 @@
 #include "level/PoolManager.h"
 #include "platform/math/Quaternion.h"
 
+using platform::Quaternion;
+using platform::Vector3;
 using Tolvane::CenterPillarSizeType;
 using Tolvane::PillarSizeType;
 using Tolvane::PillarSurfaceType;
-using platform::Quaternion;
-using platform::Vector3;
 
 namespace {
 

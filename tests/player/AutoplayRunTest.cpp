@@ -33,8 +33,8 @@ struct Played {
 
 Played Play(const std::string& mode, int levels, int seed = 7) {
     static int n = 0;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tolvane-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tolvane-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
     fs::remove_all(dir);
     const std::string cmd = std::string("'") + TOLVANE_BINARY + "' --headless --scene Ingame --autoplay=" + mode +
                             " --levels " + std::to_string(levels) + " --seed " + std::to_string(seed) +

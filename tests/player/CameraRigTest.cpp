@@ -189,7 +189,8 @@ TEST_F(CameraRigTest, StandsStillWhileTheCarIsNotAliveAndResumesWithItsVelocity)
         for (size_t i = 4; i < rigPath.size(); ++i) {
             Frames(1);
             EXPECT_NEAR((rig->transform().position() - rigPath[i]).magnitude(), 0, 1e-5f) << "frame " << i + 1;
-            EXPECT_NEAR((resetter->transform().position() - resetterPath[i]).magnitude(), 0, 1e-5f) << "frame " << i + 1;
+            EXPECT_NEAR((resetter->transform().position() - resetterPath[i]).magnitude(), 0, 1e-5f)
+                << "frame " << i + 1;
         }
     }
 }
@@ -206,7 +207,7 @@ TEST_F(CameraRigTest, TurnsByItsShareEachFrameAndSnapsOnceWithinATenthOfADegree)
     };
     std::vector<Step> halves;
     for (int k = 1; k <= 10; ++k) halves.push_back({90, 90.f / static_cast<float>(1 << k)});  // 0.088 after ten
-    halves.push_back({90, 0});  // within 0.1 degrees: snapped
+    halves.push_back({90, 0});          // within 0.1 degrees: snapped
     halves.push_back({90.05f, 0.05f});  // a small turn after the snap is left alone...
     halves.push_back({90.05f, 0.05f});
     halves.push_back({90.3f, 0.15f});  // ...until it grows beyond 0.1 degrees
@@ -381,10 +382,10 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
     config.minRoadPathScalingSpeed = config.maxRoadPathScalingSpeed = 60;
     config.listPillarSizeTypeFrequency = {{Tolvane::PillarSizeType::HUGE, 0.5f}};
     using Tolvane::PillarDirection;
-    for (PillarDirection d : {PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD,
-                              PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::RIGHT,
-                              PillarDirection::FORWARD, PillarDirection::FORWARD, PillarDirection::FORWARD,
-                              PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD}) {
+    for (PillarDirection d :
+         {PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD,
+          PillarDirection::RIGHT, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD,
+          PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD}) {
         Tolvane::PillarConfig p;
         p.pillarDirection = d;
         p.minPillarDistance = 10;
@@ -431,7 +432,8 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
         if (next == standing) break;  // nothing new: the level is complete
         const Vector3 target = next->transform().position() + Vector3(0, 20, 0);
         place(next->gameObject(), target);
-        if (RoadPathController* road = level->NewestRoadPathControl()) place(road->gameObject(), road->transform().position());
+        if (RoadPathController* road = level->NewestRoadPathControl())
+            place(road->gameObject(), road->transform().position());
         // Rising: neither it nor the pillar under the car may be switched off.
         for (int i = 0; i < 30; ++i) {
             Frames(1);

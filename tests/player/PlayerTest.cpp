@@ -30,7 +30,8 @@ public:
     // Each change of the car's state with the state the car still read while telling of it.
     std::vector<std::pair<Tolvane::PlayerState, Tolvane::PlayerState>> playerChanges;
     void OnPlayerStateChanged(Tolvane::PlayerState state) {
-        if (PlayerController* car = PlayerController::Instance.get()) playerChanges.push_back({state, car->PlayerState()});
+        if (PlayerController* car = PlayerController::Instance.get())
+            playerChanges.push_back({state, car->PlayerState()});
     }
 };
 
@@ -109,10 +110,12 @@ TEST_F(PlayerTest, ZeroLengthRoadEndsInAFallBelowTheDeathHeightEvenOverSolidPill
     Frame();
     PlayerController* car = Car();
     float lastY = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        if (!probe->heard) lastY = car->transform().position().y;
-        return probe->heard;
-    }, 600));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!probe->heard) lastY = car->transform().position().y;
+            return probe->heard;
+        },
+        600));
     EXPECT_EQ(Verdicts(), std::vector<std::string>{"short"});
     // It drove to its own pillar's edge, where the zero road stands, and fell from there.
     EXPECT_EQ(IngameManager::Instance->IngameState(), IngameState::Ingame_GameOver);
@@ -151,8 +154,9 @@ TEST_F(PlayerTest, ShortRoadFallsWithTheCarWhichIsPulledDownOnlyAfterAFifthOfASe
 
     // The road hangs from its near end, growth axis down, top towards the pillar, and drops.
     Frames(12);
-    EXPECT_LT(Quaternion::Angle(road->transform().rotation(), Quaternion::LookRotation(Vector3::down(), Vector3::forward())),
-              1e-3f);
+    EXPECT_LT(
+        Quaternion::Angle(road->transform().rotation(), Quaternion::LookRotation(Vector3::down(), Vector3::forward())),
+        1e-3f);
     const float y = road->transform().position().y;
     Frames(10);
     EXPECT_LT(road->transform().position().y, y - 0.5f);

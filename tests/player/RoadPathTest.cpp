@@ -100,7 +100,9 @@ struct CoinCase {
     int centreSounds;
 };
 
-void PrintTo(const CoinCase& c, std::ostream* os) { *os << c.name << " (end " << c.end << ", cap " << c.maxCoins << ")"; }
+void PrintTo(const CoinCase& c, std::ostream* os) {
+    *os << c.name << " (end " << c.end << ", cap " << c.maxCoins << ")";
+}
 
 class RoadCoinTest : public playtest::PlayFixture, public ::testing::WithParamInterface<CoinCase> {};
 
@@ -131,15 +133,14 @@ TEST_P(RoadCoinTest, LandingLaysItsCoinsFromTheMiddleOfTheRoadsTop) {
     EXPECT_GT(square->transform().localScale().x, 1.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Landings, RoadCoinTest,
-    ::testing::Values(
-        // Extent 10: P at the middle (6.5), then 2 back, 2 on, 4 back.
-        CoinCase{"TenLongCappedAtFive", 11, 11.5f, 5, {6.5f, 4.5f, 8.5f, 2.5f}, 1},
-        CoinCase{"TenLongCappedAtTwo", 11, 11.5f, 2, {6.5f, 4.5f}, 1},
-        CoinCase{"ShorterThanFourLaysNone", 5, 5.4f, 4, {}, 0},
-        CoinCase{"CapOfZeroLaysNone", 11, 11.5f, 0, {}, 0}),
-    [](const ::testing::TestParamInfo<CoinCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Landings, RoadCoinTest,
+                         ::testing::Values(
+                             // Extent 10: P at the middle (6.5), then 2 back, 2 on, 4 back.
+                             CoinCase{"TenLongCappedAtFive", 11, 11.5f, 5, {6.5f, 4.5f, 8.5f, 2.5f}, 1},
+                             CoinCase{"TenLongCappedAtTwo", 11, 11.5f, 2, {6.5f, 4.5f}, 1},
+                             CoinCase{"ShorterThanFourLaysNone", 5, 5.4f, 4, {}, 0},
+                             CoinCase{"CapOfZeroLaysNone", 11, 11.5f, 0, {}, 0}),
+                         [](const ::testing::TestParamInfo<CoinCase>& info) { return std::string(info.param.name); });
 
 class RoadTouchTest : public playtest::PlayFixture {};
 

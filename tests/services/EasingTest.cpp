@@ -117,10 +117,10 @@ TEST(EasyTypeTest, HandComputedValues) {
         {LerpType::EaseOutQuint, 0.5f, 0.96875f},
         {LerpType::EaseInOutQuint, 0.25f, 0.015625f},
         {LerpType::EaseInOutQuint, 0.75f, 0.984375f},
-        {LerpType::EaseInElastic, 0.5f, 1.0026528759f},      // 1 - 0.04 sin(12.5)
-        {LerpType::EaseOutElastic, 0.5f, -0.0026528759f},    // -0.04 sin(-12.5)
-        {LerpType::EaseInOutElastic, 0.25f, -0.0013264379f}, // -0.02 sin(-12.5)
-        {LerpType::EaseInOutElastic, 0.75f, 1.0013264379f},  // 1 - 0.02 sin(12.5)
+        {LerpType::EaseInElastic, 0.5f, 1.0026528759f},       // 1 - 0.04 sin(12.5)
+        {LerpType::EaseOutElastic, 0.5f, -0.0026528759f},     // -0.04 sin(-12.5)
+        {LerpType::EaseInOutElastic, 0.25f, -0.0013264379f},  // -0.02 sin(-12.5)
+        {LerpType::EaseInOutElastic, 0.75f, 1.0013264379f},   // 1 - 0.02 sin(12.5)
     };
     for (const ValueCase& c : cases) {
         EXPECT_NEAR(EasyType::MatchedLerpType(c.type, c.t), c.expected, 1e-6f)

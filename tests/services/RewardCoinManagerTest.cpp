@@ -101,16 +101,28 @@ TEST_F(RewardCoinManagerTest, ChangesMadeDuringACountAreKept) {
     };
     const Case cases[] = {
         {"a purchase paid during a total count stays paid",
-         [](CoinManager& w, RewardCoinManager& r) { w.SetTotalCoins(1000); r.RewardTotalCoins(500, 0); },
+         [](CoinManager& w, RewardCoinManager& r) {
+             w.SetTotalCoins(1000);
+             r.RewardTotalCoins(500, 0);
+         },
          [](CoinManager& w, RewardCoinManager&) { w.RemoveTotalCoins(250); }, 1250, 0},
         {"two overlapping total counts both pay",
-         [](CoinManager& w, RewardCoinManager& r) { w.SetTotalCoins(10); r.RewardTotalCoins(100, 0); },
+         [](CoinManager& w, RewardCoinManager& r) {
+             w.SetTotalCoins(10);
+             r.RewardTotalCoins(100, 0);
+         },
          [](CoinManager&, RewardCoinManager& r) { r.RewardTotalCoins(50, 0.1f); }, 160, 0},
         {"a coin collected while the run count drains is kept",
-         [](CoinManager& w, RewardCoinManager& r) { w.SetCollectedCoins(12); r.RemoveCollectedCoins(0); },
+         [](CoinManager& w, RewardCoinManager& r) {
+             w.SetCollectedCoins(12);
+             r.RemoveCollectedCoins(0);
+         },
          [](CoinManager& w, RewardCoinManager&) { w.AddCollectedCoins(1); }, 0, 1},
         {"a run-count reward overlapping the drain",
-         [](CoinManager& w, RewardCoinManager& r) { w.SetCollectedCoins(20); r.RemoveCollectedCoins(0); },
+         [](CoinManager& w, RewardCoinManager& r) {
+             w.SetCollectedCoins(20);
+             r.RemoveCollectedCoins(0);
+         },
          [](CoinManager&, RewardCoinManager& r) { r.RewardCollectedCoins(7, 0); }, 0, 7},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,6 @@ protected:
             if (c.op == op && c.channel == channel && (clip.empty() || c.clip == clip)) ++n;
         return n;
     }
-
 };
 
 }  // namespace servicestest

@@ -34,7 +34,8 @@ public:
 TOLVANE_REGISTER_COMPONENT(ServicesCallbackProbe);
 
 bool Logged(const std::string& prefix) {
-    return std::any_of(ProbeLog().begin(), ProbeLog().end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    return std::any_of(ProbeLog().begin(), ProbeLog().end(),
+                       [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
 }
 
 class WalletTest : public servicestest::ServicesFixture {};
@@ -99,17 +100,17 @@ protected:
                  "children": [{"name": "Extra", "components": [{"type": "ServicesCallbackProbe", "id": "copyChild"}]}]},
                 {"name": "Neighbour", "components": [{"type": "ServicesCallbackProbe", "id": "levelNeighbour"}]}]})"},
         };
-        platform::SceneManager::SetBuilder([](const std::string& name, platform::Scene& into, int&, int, bool& finished,
-                                              std::string& error) {
-            try {
-                platform::Content::BuildFromText(name, scenes.at(name), into);
-            } catch (const std::exception& e) {
-                error = e.what();
-                return false;
-            }
-            finished = true;
-            return true;
-        });
+        platform::SceneManager::SetBuilder(
+            [](const std::string& name, platform::Scene& into, int&, int, bool& finished, std::string& error) {
+                try {
+                    platform::Content::BuildFromText(name, scenes.at(name), into);
+                } catch (const std::exception& e) {
+                    error = e.what();
+                    return false;
+                }
+                finished = true;
+                return true;
+            });
     }
 };
 

@@ -184,7 +184,8 @@ TEST_F(RendererTest, SameMeshIsOneDrawWithEachObjectsOwnColour) {
     MeshRenderer* right = Box("Right", {2, 0, 10}, mesh, shared);
     left->material().color(Color::red());  // instances of their own, as the game's pillars have
     right->material().color(Color::blue());
-    for (int i = 0; i < 30; ++i) Box("More", {static_cast<float>(i % 6) - 3, -3, 12 + static_cast<float>(i)}, mesh, shared);
+    for (int i = 0; i < 30; ++i)
+        Box("More", {static_cast<float>(i % 6) - 3, -3, 12 + static_cast<float>(i)}, mesh, shared);
     const Picture p = Draw();
     EXPECT_EQ(RenderWorld::drawCalls, 1) << "32 boxes of one mesh, one instanced draw";
     EXPECT_EQ(renderer_.instancesDrawn(), 32);

@@ -162,7 +162,7 @@ TEST_F(ScreenshotTest, WindowedRunWithAutoplayWritesAPictureOfTheLevel) {
 TEST_F(ScreenshotTest, HeadlessRunDrawsOffscreenWhenAskedForAPicture) {
     const fs::path shot = dir_ / "shot.png";
     const RunResult r = Tolvane("-u DISPLAY -u WAYLAND_DISPLAY",
-                          "--headless --autoplay --seconds 1 --screenshot 0.5:" + Quote(shot.string()));
+                                "--headless --autoplay --seconds 1 --screenshot 0.5:" + Quote(shot.string()));
     ASSERT_EQ(r.status, 0) << r.err;
     Picture p;
     std::string error;
@@ -172,7 +172,8 @@ TEST_F(ScreenshotTest, HeadlessRunDrawsOffscreenWhenAskedForAPicture) {
 
 TEST_F(ScreenshotTest, APictureDueAfterTheRunEndsIsReportedNotWritten) {
     const fs::path shot = dir_ / "late.png";
-    const RunResult r = Tolvane("-u DISPLAY -u WAYLAND_DISPLAY", "--headless --seconds 0.5 --screenshot 3:" + Quote(shot.string()));
+    const RunResult r =
+        Tolvane("-u DISPLAY -u WAYLAND_DISPLAY", "--headless --seconds 0.5 --screenshot 3:" + Quote(shot.string()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(shot));
     EXPECT_NE(r.err.find("not taken"), std::string::npos) << r.err;

@@ -25,11 +25,11 @@ inline platform::SdlWindow::Settings SmallWindow() {
 
 // CTest runs these under xvfb-run (tests/window/run-under-xvfb); it sets TOLVANE_NO_XVFB
 // where xvfb-run is missing.
-#define TOLVANE_SKIP_WITHOUT_DISPLAY()                                                                    \
-    do {                                                                                                  \
-        if (const char* why = std::getenv("TOLVANE_NO_XVFB"); why && *why)                                \
-            GTEST_SKIP() << "window tests skipped: " << why << " (scripts/setup installs xvfb)";          \
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))                                   \
+#define TOLVANE_SKIP_WITHOUT_DISPLAY()                                                                        \
+    do {                                                                                                      \
+        if (const char* why = std::getenv("TOLVANE_NO_XVFB"); why && *why)                                    \
+            GTEST_SKIP() << "window tests skipped: " << why << " (scripts/setup installs xvfb)";              \
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))                                       \
             GTEST_SKIP() << "window tests skipped: no display (run them through CTest, which uses xvfb-run)"; \
     } while (0)
 

@@ -102,8 +102,8 @@ public:
             scene_.Adopt(std::move(owned));
             if (parent) go->transform().SetParent(parent, false);
         }
-        static const char* kKeys[] = {"name", "template", "tag", "layer", "active", "position",
-                                      "rotation", "scale", "components", "children"};
+        static const char* kKeys[] = {"name",     "template", "tag",   "layer",      "active",
+                                      "position", "rotation", "scale", "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
                 std::end(kKeys)) {
@@ -241,7 +241,8 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
         unsigned long x = std::strtoul(s.c_str() + 1, &end, 16);
         if (*end) ctx.Fail("expected hexadecimal digits");
         if (s.size() == 7) x = (x << 8) | 0xff;
-        v = Color(((x >> 24) & 0xff) / 255.f, ((x >> 16) & 0xff) / 255.f, ((x >> 8) & 0xff) / 255.f, (x & 0xff) / 255.f);
+        v = Color(((x >> 24) & 0xff) / 255.f, ((x >> 16) & 0xff) / 255.f, ((x >> 8) & 0xff) / 255.f,
+                  (x & 0xff) / 255.f);
         return;
     }
     float f[4]{0, 0, 0, 1};
@@ -331,23 +332,23 @@ void Content::ValidateScenes() {
 }
 
 void Content::InstallSceneBuilder() {
-    SceneManager::SetBuilder([](const std::string& name, Scene& into, int& cursor, int budget, bool& finished,
-                                std::string& error) {
-        // A background load reads the file in one frame and builds in the next.
-        if (budget > 0 && cursor == 0) {
-            cursor = 1;
-            finished = false;
+    SceneManager::SetBuilder(
+        [](const std::string& name, Scene& into, int& cursor, int budget, bool& finished, std::string& error) {
+            // A background load reads the file in one frame and builds in the next.
+            if (budget > 0 && cursor == 0) {
+                cursor = 1;
+                finished = false;
+                return true;
+            }
+            try {
+                BuildScene(name, into);
+            } catch (const ContentError& e) {
+                error = e.what();
+                return false;
+            }
+            finished = true;
             return true;
-        }
-        try {
-            BuildScene(name, into);
-        } catch (const ContentError& e) {
-            error = e.what();
-            return false;
-        }
-        finished = true;
-        return true;
-    });
+        });
 }
 
 void Content::Unload() { S().templates.reset(); }

@@ -9,7 +9,9 @@ class ContentError : public std::runtime_error {
 public:
     ContentError(std::string file, std::string object, std::string field, std::string message)
         : std::runtime_error(Format(file, object, field, message)),
-          file_(std::move(file)), object_(std::move(object)), field_(std::move(field)) {}
+          file_(std::move(file)),
+          object_(std::move(object)),
+          field_(std::move(field)) {}
     const std::string& file() const { return file_; }
     const std::string& object() const { return object_; }
     const std::string& field() const { return field_; }

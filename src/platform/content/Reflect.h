@@ -29,7 +29,7 @@ using Json = nlohmann::json;
 class LoadContext {
 public:
     std::string file;
-    std::string object;            // path of the object being read
+    std::string object;             // path of the object being read
     std::vector<std::string> path;  // field path, e.g. listLevelConfig, [2], maxLevel
 
     std::string FieldPath() const;
@@ -249,7 +249,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 namespace detail {
 inline void ReadFloats(const Json& j, float* out, size_t n, size_t minN, LoadContext& ctx) {
-    if (!j.is_array() || j.size() < minN || j.size() > n) ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
+    if (!j.is_array() || j.size() < minN || j.size() > n)
+        ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.Fail("expected numbers");
         out[i] = j[i].get<float>();
@@ -359,8 +360,8 @@ struct FieldCodec<Ref<T>> {
 
 // Records with a field table of their own.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && (detail::HasMemberReflect<T>::value ||
-                                                             detail::HasFreeReflect<T>::value)>> {
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> &&
+                                      (detail::HasMemberReflect<T>::value || detail::HasFreeReflect<T>::value)>> {
     static constexpr bool kHasRefs = true;  // conservatively: remap walks the table
     static void Read(const Json& j, T& v, LoadContext& ctx) {
         ReadFields(j, v, ctx);
@@ -389,17 +390,14 @@ struct ComponentRegistration {
         ComponentType& type = ComponentTypeOf<T>();
         type.name = name;
         type.remap = [](Component& c, const RefRemap& map) { RemapFields(static_cast<T&>(c), map); };
-        ComponentRegistry::Add(name, {&type,
-                                      [](Component& c, const Json& j, LoadContext& ctx) {
-                                          ReadFields(j, static_cast<T&>(c), ctx, "type");
-                                      },
-                                      [](const Component& c, const LoadContext& ctx) {
-                                          RunChecks(static_cast<const T&>(c), ctx);
-                                      }});
+        ComponentRegistry::Add(
+            name,
+            {&type,
+             [](Component& c, const Json& j, LoadContext& ctx) { ReadFields(j, static_cast<T&>(c), ctx, "type"); },
+             [](const Component& c, const LoadContext& ctx) { RunChecks(static_cast<const T&>(c), ctx); }});
     }
 };
 
-#define TOLVANE_REGISTER_COMPONENT(T) \
-    static const ::platform::ComponentRegistration<T> tolvaneRegistration_##T(#T)
+#define TOLVANE_REGISTER_COMPONENT(T) static const ::platform::ComponentRegistration<T> tolvaneRegistration_##T(#T)
 
 }  // namespace platform

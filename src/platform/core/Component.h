@@ -30,8 +30,10 @@ public:
     bool isActiveAndEnabled() const;
     bool CompareTag(std::string_view tag) const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -66,8 +68,12 @@ private:
     friend class Engine;
     friend class Scene;
     friend GameObject* Instantiate(const GameObject&, const struct Vector3&, const struct Quaternion&, Transform*);
-    template <class M> struct MemberClass;
-    template <class C, class R> struct MemberClass<R (C::*)()> { using type = C; };
+    template <class M>
+    struct MemberClass;
+    template <class C, class R>
+    struct MemberClass<R (C::*)()> {
+        using type = C;
+    };
     static Routine InvokeAfter(Component* self, float delay, void (*call)(Component*));
 
     GameObject* owner_ = nullptr;

@@ -48,7 +48,6 @@ void Engine::QueueStart(Component* c) {
     S().startQueue.push_back(c);
 }
 
-
 void Engine::RunStarts() {
     State& s = S();
     // Starts may create objects that need starting too: run until none is left.

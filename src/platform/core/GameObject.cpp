@@ -60,8 +60,8 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActive() {
     if (IsDestroyed()) return;
-    const bool parentActive = transform_->parent_ ? transform_->parent_->gameObject().activeInHierarchy_
-                                                  : (scene_ && scene_->IsLive());
+    const bool parentActive =
+        transform_->parent_ ? transform_->parent_->gameObject().activeInHierarchy_ : (scene_ && scene_->IsLive());
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     if (now) {
@@ -212,7 +212,8 @@ Component* FindCorresponding(const GameObject& originalRoot, const GameObject& c
     for (const Transform* t = &original.transform(); t && t != &originalRoot.transform(); t = t->parent()) {
         const Transform* p = t->parent();
         if (!p) return nullptr;
-        path.push_back(static_cast<int>(std::find(p->children().begin(), p->children().end(), t) - p->children().begin()));
+        path.push_back(
+            static_cast<int>(std::find(p->children().begin(), p->children().end(), t) - p->children().begin()));
     }
     const GameObject* at = &cloneRoot;
     const GameObject* from = &original.gameObject();

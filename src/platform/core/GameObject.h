@@ -38,7 +38,8 @@ public:
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
-    template <class T> T* AddComponent() {
+    template <class T>
+    T* AddComponent() {
         auto c = std::make_unique<T>();
         T* raw = c.get();
         Attach(std::move(c), &ComponentTypeOf<T>());
@@ -50,7 +51,8 @@ public:
         return raw;
     }
 
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         if constexpr (std::is_same_v<T, Transform>) {
             return transform_;
         } else {
@@ -59,19 +61,22 @@ public:
             return nullptr;
         }
     }
-    template <class T> void GetComponents(std::vector<T*>& out) const {
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
     }
     // This object first, then its descendants depth first; inactive ones only when asked.
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (Transform* child : transform_->children())
             if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         GetComponents(out);
         for (Transform* child : transform_->children())
@@ -130,8 +135,12 @@ void DontDestroyOnLoad(GameObject& object);
 
 // --- templates -------------------------------------------------------------------------------
 
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
 

@@ -166,9 +166,7 @@ RoutineHandle Routine::promise_type::await_transform(RoutineHandle h) {
     return h;
 }
 
-bool RoutineHandle::await_ready() const noexcept {
-    return !RoutineScheduler::IsRunning(*this);
-}
+bool RoutineHandle::await_ready() const noexcept { return !RoutineScheduler::IsRunning(*this); }
 void RoutineHandle::await_suspend(std::coroutine_handle<>) const noexcept {}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -214,9 +212,7 @@ void RoutineScheduler::ResumeTimed() {
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None:
-            case WaitKind::NextFrame:
-                ready = frame >= w.frame;
-                break;
+            case WaitKind::NextFrame: ready = frame >= w.frame; break;
             case WaitKind::Seconds:
             case WaitKind::Realtime:
                 if (frame > w.frame) {
@@ -225,11 +221,8 @@ void RoutineScheduler::ResumeTimed() {
                     ready = w.elapsed + 1e-6 >= w.duration;
                 }
                 break;
-            case WaitKind::Routine:
-                ready = !IsRunning(RoutineHandle{w.routine});
-                break;
-            case WaitKind::EndOfFrame:
-                break;
+            case WaitKind::Routine: ready = !IsRunning(RoutineHandle{w.routine}); break;
+            case WaitKind::EndOfFrame: break;
         }
         if (ready) Step(i);
     }

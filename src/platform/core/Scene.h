@@ -26,8 +26,8 @@ public:
     // Engine only.
     void Adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> Release(GameObject* object);
-    void GoLive();    // Awake / OnEnable for every active object, in order
-    void Unload();    // OnDisable, then OnDestroy, for every component
+    void GoLive();  // Awake / OnEnable for every active object, in order
+    void Unload();  // OnDisable, then OnDestroy, for every component
     void FreeDestroyed();
 
 private:

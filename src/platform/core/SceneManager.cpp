@@ -104,7 +104,8 @@ bool SceneManager::ApplyPending(std::string& error) {
         } else {
             bool finished = false;
             s.creation = s.loading.get();
-            const bool ok = s.builder && s.builder(s.loading->name(), *s.loading, s.cursor, kObjectsPerFrame, finished, error);
+            const bool ok =
+                s.builder && s.builder(s.loading->name(), *s.loading, s.cursor, kObjectsPerFrame, finished, error);
             s.creation = nullptr;
             if (!ok) return false;
             s.op->progress = finished ? 1.f : std::min(0.9f, s.op->progress + 0.1f);

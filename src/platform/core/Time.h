@@ -6,9 +6,9 @@ namespace platform {
 // Frame timing as the game reads it. Written only by the engine's frame loop.
 class Time {
 public:
-    static float deltaTime() { return deltaTime_; }                  // scaled
+    static float deltaTime() { return deltaTime_; }  // scaled
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
-    static float time() { return static_cast<float>(time_); }         // scaled, since start
+    static float time() { return static_cast<float>(time_); }  // scaled, since start
     static double timeAsDouble() { return time_; }
     static float unscaledTime() { return static_cast<float>(unscaledTime_); }
     static float realtimeSinceStartup() { return static_cast<float>(unscaledTime_); }

@@ -4,10 +4,10 @@ namespace platform {
 
 namespace {
 struct State {
-    bool held = false;       // latched for this frame
+    bool held = false;  // latched for this frame
     bool down = false;
     bool up = false;
-    bool wantHeld = false;   // what the sources say now
+    bool wantHeld = false;  // what the sources say now
     bool pressedSince = false;
     bool releasedSince = false;
     Vector2 position{0, 0};

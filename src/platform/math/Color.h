@@ -45,9 +45,7 @@ struct Color {
     friend constexpr Color operator*(float s, Color x) { return x * s; }
     friend constexpr Color operator/(Color x, float s) { return {x.r / s, x.g / s, x.b / s, x.a / s}; }
     // Exact comparison.
-    friend constexpr bool operator==(Color x, Color y) {
-        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-    }
+    friend constexpr bool operator==(Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
     friend constexpr bool operator!=(Color x, Color y) { return !(x == y); }
 };
 

@@ -18,10 +18,8 @@ struct Quaternion {
 
     // (a * b) applies b first, then a.
     friend constexpr Quaternion operator*(Quaternion a, Quaternion b) {
-        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
     }
 
     // Rotates v; q is expected to be of unit length.
@@ -37,9 +35,7 @@ struct Quaternion {
     }
     friend constexpr bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
 
-    static constexpr float Dot(Quaternion a, Quaternion b) {
-        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    }
+    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
     Quaternion normalized() const {
         const float n = std::sqrt(Dot(*this, *this));
@@ -68,9 +64,7 @@ struct Quaternion {
         const float sx = std::sin(ex * halfRad), cx = std::cos(ex * halfRad);
         const float sy = std::sin(ey * halfRad), cy = std::cos(ey * halfRad);
         const float sz = std::sin(ez * halfRad), cz = std::cos(ez * halfRad);
-        return {cy * sx * cz + sy * cx * sz,
-                sy * cx * cz - cy * sx * sz,
-                cy * cx * sz - sy * sx * cz,
+        return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
                 cy * cx * cz + sy * sx * sz};
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }

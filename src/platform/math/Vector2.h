@@ -30,8 +30,16 @@ struct Vector2 {
     friend constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
     friend constexpr Vector2 operator*(float s, Vector2 a) { return {a.x * s, a.y * s}; }
     friend constexpr Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
-    constexpr Vector2& operator+=(Vector2 b) { x += b.x; y += b.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 b) { x -= b.x; y -= b.y; return *this; }
+    constexpr Vector2& operator+=(Vector2 b) {
+        x += b.x;
+        y += b.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 b) {
+        x -= b.x;
+        y -= b.y;
+        return *this;
+    }
     // Exact comparison; use Distance for tolerances.
     friend constexpr bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 };

@@ -23,9 +23,7 @@ public:
     // Colliders on layers a and b stop touching (and stop meeting in triggers) from the next
     // step on. Layers are GameObject::layer, 0 to 31.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
-    static bool GetIgnoreLayerCollision(int a, int b) {
-        return (ignore_[Layer(a)] >> Layer(b)) & 1u;
-    }
+    static bool GetIgnoreLayerCollision(int a, int b) { return (ignore_[Layer(a)] >> Layer(b)) & 1u; }
 
     // One step of `dt` seconds: bodies move, then trigger entries are delivered.
     static void Simulate(float dt);

@@ -26,9 +26,7 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 void Light::OnEnable() { RenderWorld::Add(RenderWorld::lights(), this); }
 void Light::OnDisable() { RenderWorld::Remove(RenderWorld::lights(), this); }
 
-void Light::Reflect(TypeBuilder<Light>& t) {
-    t.Field("color", &Light::color).Field("intensity", &Light::intensity);
-}
+void Light::Reflect(TypeBuilder<Light>& t) { t.Field("color", &Light::color).Field("intensity", &Light::intensity); }
 
 TOLVANE_REGISTER_COMPONENT(Camera);
 TOLVANE_REGISTER_COMPONENT(Light);

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/Component.h"
 #include "platform/content/ReflectFwd.h"
+#include "platform/core/Component.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"

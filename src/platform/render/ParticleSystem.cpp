@@ -32,7 +32,7 @@ void ParticleSystem::Play() {
         const float side = std::sqrt(std::max(0.f, 1.f - up * up));
         const float speed = startSpeed * (0.6f + 0.4f * Next());
         particles_[static_cast<size_t>(i)] = {origin, Vector3(std::cos(a) * side, up, std::sin(a) * side) * speed, 0,
-                                               lifetime() * (0.7f + 0.3f * Next()), startSize * (0.6f + 0.4f * Next())};
+                                              lifetime() * (0.7f + 0.3f * Next()), startSize * (0.6f + 0.4f * Next())};
     }
 }
 

@@ -23,7 +23,7 @@ public:
     Color startColor = Color::white();
     int burstCount = 20;
     float gravity = 9.81f;
-    float spread = 1;   // 0: straight up, 1: a full hemisphere
+    float spread = 1;  // 0: straight up, 1: a full hemisphere
     bool playOnAwake = false;
 
     void Play();

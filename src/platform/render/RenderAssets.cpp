@@ -14,10 +14,10 @@ namespace platform {
 namespace {
 
 struct State {
-    std::map<std::string, MeshPtr> meshes;        // by name or by inline spec text
+    std::map<std::string, MeshPtr> meshes;  // by name or by inline spec text
     std::map<std::string, MaterialPtr> materials;
     bool libraryRead = false;
-    std::map<std::string, std::pair<std::string, Json>> meshSpecs;      // name -> (file, spec)
+    std::map<std::string, std::pair<std::string, Json>> meshSpecs;  // name -> (file, spec)
     std::map<std::string, std::pair<std::string, Json>> materialSpecs;
 };
 
@@ -169,11 +169,16 @@ MaterialPtr RenderAssets::LoadMaterial(const Json& spec, LoadContext& ctx) {
             m->SetColor("_TintColor", Col(it.value(), *at));
         } else if (it.key() == "mode") {
             const std::string mode = it.value().is_string() ? it.value().get<std::string>() : "";
-            if (mode == "opaque") m->mode = Material::Mode::Opaque;
-            else if (mode == "transparent") m->mode = Material::Mode::Transparent;
-            else if (mode == "unlit") m->mode = Material::Mode::Unlit;
-            else if (mode == "background") m->mode = Material::Mode::Background;
-            else at->Fail("expected \"opaque\", \"transparent\", \"unlit\" or \"background\"");
+            if (mode == "opaque")
+                m->mode = Material::Mode::Opaque;
+            else if (mode == "transparent")
+                m->mode = Material::Mode::Transparent;
+            else if (mode == "unlit")
+                m->mode = Material::Mode::Unlit;
+            else if (mode == "background")
+                m->mode = Material::Mode::Background;
+            else
+                at->Fail("expected \"opaque\", \"transparent\", \"unlit\" or \"background\"");
         } else {
             at->Fail("unknown field");
         }
@@ -182,8 +187,6 @@ MaterialPtr RenderAssets::LoadMaterial(const Json& spec, LoadContext& ctx) {
     return m;
 }
 
-void RenderAssets::Clear() {
-    S() = State{};
-}
+void RenderAssets::Clear() { S() = State{}; }
 
 }  // namespace platform

@@ -23,7 +23,9 @@ public:
 template <>
 struct FieldCodec<MeshPtr> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, MeshPtr& v, LoadContext& ctx) { v = j.is_null() ? nullptr : RenderAssets::LoadMesh(j, ctx); }
+    static void Read(const Json& j, MeshPtr& v, LoadContext& ctx) {
+        v = j.is_null() ? nullptr : RenderAssets::LoadMesh(j, ctx);
+    }
 };
 
 template <>

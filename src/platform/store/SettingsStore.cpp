@@ -65,9 +65,7 @@ struct SettingsStore::Value {
     std::string_view text;
 };
 
-SettingsStore::SettingsStore(const std::string& dataDir) : dataDir_(dataDir) {
-    Open();
-}
+SettingsStore::SettingsStore(const std::string& dataDir) : dataDir_(dataDir) { Open(); }
 
 SettingsStore::~SettingsStore() {
     SettingsStore* self = this;
@@ -324,13 +322,9 @@ void SettingsStore::Save() {
     Checkpoint();
 }
 
-const std::string& SettingsStore::Path() const {
-    return path_;
-}
+const std::string& SettingsStore::Path() const { return path_; }
 
-bool SettingsStore::InMemory() const {
-    return inMemory_;
-}
+bool SettingsStore::InMemory() const { return inMemory_; }
 
 SettingsStore& SettingsStore::Main() {
     if (SettingsStore* store = gMain.load(std::memory_order_acquire)) return *store;
@@ -338,8 +332,6 @@ SettingsStore& SettingsStore::Main() {
     return fallback;
 }
 
-void SettingsStore::SetMain(SettingsStore* store) {
-    gMain.store(store, std::memory_order_release);
-}
+void SettingsStore::SetMain(SettingsStore* store) { gMain.store(store, std::memory_order_release); }
 
 }  // namespace platform

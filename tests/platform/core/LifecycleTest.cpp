@@ -189,9 +189,7 @@ TEST_F(LifecycleTest, StartRunsBeforeFirstUpdateForObjectsCreatedMidFrame) {
                     r.on.lateUpdate = nullptr;
                 };
                 break;
-            case Where::NextFrameRoutine:
-                a->StartCoroutine(Spawner::After(NextFrame{}));
-                break;
+            case Where::NextFrameRoutine: a->StartCoroutine(Spawner::After(NextFrame{})); break;
             case Where::EndOfFrameRoutine:
                 a->on.update = [](Recorder& r) {
                     r.StartCoroutine(Spawner::After(EndOfFrame{}));

@@ -55,23 +55,12 @@ Routine Sleeper(float seconds) { co_await WaitSeconds{seconds}; }
 
 Routine WaitFor(Component* self, Wait kind, float seconds, Resumed* out) {
     switch (kind) {
-        case Wait::NextFrame:
-            co_await NextFrame{};
-            break;
-        case Wait::EndOfFrame:
-            co_await EndOfFrame{};
-            break;
-        case Wait::Seconds:
-            co_await WaitSeconds{seconds};
-            break;
-        case Wait::Realtime:
-            co_await WaitSecondsRealtime{seconds};
-            break;
-        case Wait::Routine:
-            co_await self->StartCoroutine(Sleeper(seconds));
-            break;
-        case Wait::Invoke:
-            break;
+        case Wait::NextFrame: co_await NextFrame{}; break;
+        case Wait::EndOfFrame: co_await EndOfFrame{}; break;
+        case Wait::Seconds: co_await WaitSeconds{seconds}; break;
+        case Wait::Realtime: co_await WaitSecondsRealtime{seconds}; break;
+        case Wait::Routine: co_await self->StartCoroutine(Sleeper(seconds)); break;
+        case Wait::Invoke: break;
     }
     Note("resumed");
     Mark(*out);
@@ -227,18 +216,10 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectEndsItsRoutinesForGood) {
         EXPECT_EQ(Guard::alive, 2) << "the parameter and the local";
         TakeLog();
         switch (end) {
-            case End::Deactivate:
-                go->SetActive(false);
-                break;
-            case End::DeactivateParent:
-                parent->SetActive(false);
-                break;
-            case End::Destroy:
-                Destroy(go);
-                break;
-            case End::StopAll:
-                r->StopAllCoroutines();
-                break;
+            case End::Deactivate: go->SetActive(false); break;
+            case End::DeactivateParent: parent->SetActive(false); break;
+            case End::Destroy: Destroy(go); break;
+            case End::StopAll: r->StopAllCoroutines(); break;
             case End::Stop:
                 r->StopCoroutine(tick);
                 r->StopCoroutine(wait);

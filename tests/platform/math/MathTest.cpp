@@ -194,7 +194,8 @@ TEST(MathQuaternion, LerpAndSlerpTakeTheShorterWay) {
     const Quaternion quarter = Quaternion::Euler(0, 120, 0);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Slerp(Quaternion::identity(), quarter, 0.25f)),
                 30.0f, 1e-2f);
-    const float lerped = Quaternion::Angle(Quaternion::identity(), Quaternion::Lerp(Quaternion::identity(), quarter, 0.25f));
+    const float lerped =
+        Quaternion::Angle(Quaternion::identity(), Quaternion::Lerp(Quaternion::identity(), quarter, 0.25f));
     EXPECT_GT(std::fabs(lerped - 30.0f), 1.0f);
 }
 
@@ -204,7 +205,8 @@ TEST(MathMathf, RoundHalvesToEven) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, -0.0f}, {-1.5f, -2}, {0.49f, 0}, {2.51f, 3}, {-2.5f, -2}};
+    const Case cases[] = {{0.5f, 0},   {1.5f, 2},  {2.5f, 2},  {-0.5f, -0.0f},
+                          {-1.5f, -2}, {0.49f, 0}, {2.51f, 3}, {-2.5f, -2}};
     for (const Case& c : cases) {
         const float r = Mathf::Round(c.in);
         EXPECT_EQ(r, c.out) << c.in;

@@ -38,15 +38,26 @@ TEST_F(PhysicsColliderTest, BodiesRestOnTheirShape) {
         float tolerance;
     };
     const Case cases[] = {
-        {"box", [](GameObject* go) { AddBox(go, {1, 2, 1}); }, {1, 1, 1}, 1, 0.01f},
+        {"box",
+         [](GameObject* go) {
+             AddBox(go, {1, 2, 1});
+         },
+         {1, 1, 1},
+         1,
+         0.01f},
         {"box with an offset centre, scaled",
          [](GameObject* go) {
              auto* box = AddBox(go, {1, 1, 1});
              box->center = {0, 0.5f, 0};
          },
-         {2, 2, 2}, 0, 0.01f},
+         {2, 2, 2},
+         0,
+         0.01f},
         {"sphere, radius grows with the largest scale axis",
-         [](GameObject* go) { go->AddComponent<platform::SphereCollider>()->radius = 0.5f; }, {1, 3, 1}, 1.5f, 0.01f},
+         [](GameObject* go) { go->AddComponent<platform::SphereCollider>()->radius = 0.5f; },
+         {1, 3, 1},
+         1.5f,
+         0.01f},
         // The car's case: the hull of its mesh, bottom 0.2 below the origin. Hulls are rounded
         // outwards by a small margin.
         {"convex hull of the renderer's mesh",
@@ -54,10 +65,16 @@ TEST_F(PhysicsColliderTest, BodiesRestOnTheirShape) {
              go->AddComponent<MeshRenderer>()->mesh = BoxMesh({0, 0.3f, 0}, {1, 1, 2});
              go->AddComponent<platform::MeshCollider>();
          },
-         {1, 1, 1}, 0.2f, 0.03f},
+         {1, 1, 1},
+         0.2f,
+         0.03f},
         {"convex hull of a shared mesh",
-         [](GameObject* go) { go->AddComponent<platform::MeshCollider>()->sharedMesh = BoxMesh({0, 0.3f, 0}, {1, 1, 2}); },
-         {1, 1, 1}, 0.2f, 0.03f},
+         [](GameObject* go) {
+             go->AddComponent<platform::MeshCollider>()->sharedMesh = BoxMesh({0, 0.3f, 0}, {1, 1, 2});
+         },
+         {1, 1, 1},
+         0.2f,
+         0.03f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +94,7 @@ TEST_F(PhysicsColliderTest, BoxLeftAtZeroSizeTakesTheMeshBounds) {
     struct Case {
         const char* name;
         float scale;
-        float probeX;    // where a small box is dropped
+        float probeX;  // where a small box is dropped
         bool lands;
         bool meshLater;  // the mesh arrives after the collider is enabled
     };

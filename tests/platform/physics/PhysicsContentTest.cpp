@@ -75,7 +75,8 @@ TEST_F(PhysicsContentTest, RejectsBrokenSettingsAtLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
         Scene scratch("scratch", false);
-        const std::string text = std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}";
+        const std::string text =
+            std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}";
         try {
             Content::BuildFromText("broken.json", text, scratch);
             ADD_FAILURE() << "loaded";

@@ -43,7 +43,6 @@ protected:
     void TearDown() override { Reset(); }
 
 public:
-
     static void Reset() {
         platform::Engine::Shutdown();
         // Every collider and body left with its object: nothing may stay behind in the world.

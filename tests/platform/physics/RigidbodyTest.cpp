@@ -81,8 +81,8 @@ TEST_F(PhysicsBodyTest, ForcesChangeVelocityByMass) {
         ForceMode mode;
         Vector3 push;
         float mass;
-        bool immediate;     // visible in velocity() before the step
-        Vector3 velocity;   // after one step
+        bool immediate;    // visible in velocity() before the step
+        Vector3 velocity;  // after one step
     };
     const Case cases[] = {
         {"impulse: J / m", ForceMode::Impulse, {3, 0, -1}, 2, true, {1.5f, 0, -0.5f}},

@@ -18,12 +18,32 @@ struct Case {
 
 TEST(MeshWinding, EveryGeneratedFacePointsAwayFromItsPart) {
     const Case cases[] = {
-        {"box", {1, 2, 3}, [](Mesh& m) { m.AddBox({1, 2, 3}, {2, 1, 4}, Color::white()); }},
-        {"rotated box", {0, 0, 0}, [](Mesh& m) { m.AddBox({}, {1, 2, 3}, Color::white(), Quaternion::Euler(30, 45, 10)); }},
-        {"frustum", {0, 1, 0}, [](Mesh& m) { m.AddFrustum({0, 1, 0}, {2, 2, 2}, 0.6f, Color::white()); }},
+        {"box",
+         {1, 2, 3},
+         [](Mesh& m) {
+             m.AddBox({1, 2, 3}, {2, 1, 4}, Color::white());
+         }},
+        {"rotated box",
+         {0, 0, 0},
+         [](Mesh& m) {
+             m.AddBox({}, {1, 2, 3}, Color::white(), Quaternion::Euler(30, 45, 10));
+         }},
+        {"frustum",
+         {0, 1, 0},
+         [](Mesh& m) {
+             m.AddFrustum({0, 1, 0}, {2, 2, 2}, 0.6f, Color::white());
+         }},
         {"cylinder along x", {0, 0, 0}, [](Mesh& m) { m.AddCylinder({}, 0.5f, 0.2f, 0, 12, Color::white()); }},
-        {"cylinder along y", {0, 3, 0}, [](Mesh& m) { m.AddCylinder({0, 3, 0}, 1, 2, 1, 8, Color::white()); }},
-        {"cylinder along z", {2, 0, 0}, [](Mesh& m) { m.AddCylinder({2, 0, 0}, 0.3f, 0.1f, 2, 10, Color::white()); }},
+        {"cylinder along y",
+         {0, 3, 0},
+         [](Mesh& m) {
+             m.AddCylinder({0, 3, 0}, 1, 2, 1, 8, Color::white());
+         }},
+        {"cylinder along z",
+         {2, 0, 0},
+         [](Mesh& m) {
+             m.AddCylinder({2, 0, 0}, 0.3f, 0.1f, 2, 10, Color::white());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
@@ -36,7 +56,8 @@ TEST(MeshWinding, EveryGeneratedFacePointsAwayFromItsPart) {
             const Mesh::Vertex& v = mesh.vertices[mesh.indices[i + 2]];
             const Vector3 wound = Vector3::Cross(b.position - a.position, v.position - a.position).normalized();
             const Vector3 mid = (a.position + b.position + v.position) * (1.f / 3.f);
-            EXPECT_GT(Vector3::Dot(wound, a.normal), 0.999f) << "triangle " << i / 3 << ": normal disagrees with winding";
+            EXPECT_GT(Vector3::Dot(wound, a.normal), 0.999f)
+                << "triangle " << i / 3 << ": normal disagrees with winding";
             EXPECT_GT(Vector3::Dot(wound, mid - c.center), 0.f) << "triangle " << i / 3 << " faces inwards";
         }
     }

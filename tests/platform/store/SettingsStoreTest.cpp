@@ -154,8 +154,9 @@ TEST_F(SettingsStoreTest, ReadWithAnotherTypeGivesDefault) {
         store.SetFloat("API_FLOAT", 1.5f);
         store.SetString("API_STRING", "7");
     }
-    ASSERT_EQ(Query(db_, "INSERT INTO prefs VALUES ('INT', 42), ('REAL', 2.5), ('TEXT', 'hello'),"
-                         " ('NUMTEXT', '42'), ('BIG', 5000000000), ('NULL', NULL), ('BLOB', x'6869')"),
+    ASSERT_EQ(Query(db_,
+                    "INSERT INTO prefs VALUES ('INT', 42), ('REAL', 2.5), ('TEXT', 'hello'),"
+                    " ('NUMTEXT', '42'), ('BIG', 5000000000), ('NULL', NULL), ('BLOB', x'6869')"),
               "<none>");
 
     struct Case {
@@ -166,10 +167,10 @@ TEST_F(SettingsStoreTest, ReadWithAnotherTypeGivesDefault) {
     };
     // Defaults: -1, -1.f, "dflt".
     const Case cases[] = {
-        {"API_INT", 5, 5.f, "dflt"},      {"API_FLOAT", -1, 1.5f, "dflt"}, {"API_STRING", -1, -1.f, "7"},
-        {"INT", 42, 42.f, "dflt"},        {"REAL", -1, 2.5f, "dflt"},      {"TEXT", -1, -1.f, "hello"},
-        {"NUMTEXT", -1, -1.f, "42"},      {"BIG", -1, 5e9f, "dflt"},       {"NULL", -1, -1.f, "dflt"},
-        {"BLOB", -1, -1.f, "dflt"},       {"MISSING", -1, -1.f, "dflt"},
+        {"API_INT", 5, 5.f, "dflt"}, {"API_FLOAT", -1, 1.5f, "dflt"}, {"API_STRING", -1, -1.f, "7"},
+        {"INT", 42, 42.f, "dflt"},   {"REAL", -1, 2.5f, "dflt"},      {"TEXT", -1, -1.f, "hello"},
+        {"NUMTEXT", -1, -1.f, "42"}, {"BIG", -1, 5e9f, "dflt"},       {"NULL", -1, -1.f, "dflt"},
+        {"BLOB", -1, -1.f, "dflt"},  {"MISSING", -1, -1.f, "dflt"},
     };
     SettingsStore store(dir_);
     for (const Case& c : cases) {

@@ -48,7 +48,7 @@ private:
 
     bool open_ = false;
     bool allPaused_ = false;
-    std::unordered_map<std::string, void*> chunks_;  // by path
+    std::unordered_map<std::string, void*> chunks_;      // by path
     std::array<const AudioSource*, kChannels> owner_{};  // compared, never followed
     std::array<bool, kChannels> sourcePaused_{};
     std::array<int, kChannels> oneShotVolume_{};

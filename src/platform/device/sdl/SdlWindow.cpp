@@ -164,7 +164,8 @@ void SdlWindow::PointerAt(float x, float y) {
     SDL_GetWindowSize(Win(window_), &ww, &wh);
     SDL_GL_GetDrawableSize(Win(window_), &dw, &dh);
     if (ww <= 0 || wh <= 0) return;
-    const float sx = static_cast<float>(dw) / static_cast<float>(ww), sy = static_cast<float>(dh) / static_cast<float>(wh);
+    const float sx = static_cast<float>(dw) / static_cast<float>(ww),
+                sy = static_cast<float>(dh) / static_cast<float>(wh);
     Input::Move({x * sx, static_cast<float>(dh) - y * sy});
 }
 
@@ -173,9 +174,7 @@ bool SdlWindow::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
+            case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -202,7 +201,8 @@ bool SdlWindow::PollEvents() {
                 break;
             case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) PointerAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    PointerAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -237,8 +237,6 @@ bool SdlWindow::PollEvents() {
     return open;
 }
 
-void SdlWindow::WaitForEvent(double seconds) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
-}
+void SdlWindow::WaitForEvent(double seconds) { SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000)); }
 
 }  // namespace platform

@@ -11,7 +11,7 @@ class SdlWindow {
 public:
     struct Settings {
         std::string title = "Tolvane";
-        int width = 540;   // portrait, in screen points
+        int width = 540;  // portrait, in screen points
         int height = 960;
         bool offscreen = false;  // no display needed: SDL's offscreen driver with EGL
         bool vsync = true;
@@ -59,12 +59,12 @@ private:
     void* window_ = nullptr;   // SDL_Window
     void* context_ = nullptr;  // SDL_GLContext
     bool videoInit_ = false;
-    bool focused_ = true;      // a window manager may never say so; assume yes until told otherwise
+    bool focused_ = true;  // a window manager may never say so; assume yes until told otherwise
     bool minimized_ = false;
     bool vsync_ = false;
     int swapInterval_ = 0;
-    unsigned held_ = 0;        // bit per pointer source: mouse, touch, space bar
-    int64_t finger_ = -1;      // the touch that is the pointer
+    unsigned held_ = 0;    // bit per pointer source: mouse, touch, space bar
+    int64_t finger_ = -1;  // the touch that is the pointer
     double nextFrame_ = 0;
 };
 

@@ -113,7 +113,7 @@ struct BulletWorld::Impl {
     PairFilter filter;
 
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  // every entry alive
-    std::vector<PhysicsEntry*> registered;              // enabled ones, in the order they were enabled
+    std::vector<PhysicsEntry*> registered;               // enabled ones, in the order they were enabled
     std::vector<PhysicsEntry*> scratch;
     std::vector<Pair> current;   // trigger pairs overlapping in this step
     std::vector<Pair> previous;  // ... in the previous one, sorted by key
@@ -139,7 +139,8 @@ struct BulletWorld::Impl {
         // No ray casts here, so no ray-cast tree beside the sweep (it would allocate per object).
         broadphase = std::make_unique<bt32BitAxisSweep3>(-extent, extent, kMaxObjects, nullptr, true);
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     }
 
@@ -531,7 +532,8 @@ struct BulletWorld::Impl {
             PhysicsEntry* b = Of(m->getBody1());
             if (!a->trigger && !b->trigger) continue;
             bool touching = false;
-            for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+                touching = m->getContactPoint(k).getDistance() <= 0;
             if (!touching) continue;
             PhysicsEntry* ca = ColliderEntry(a);
             PhysicsEntry* cb = ColliderEntry(b);
@@ -544,8 +546,9 @@ struct BulletWorld::Impl {
     void FindEntries() {
         auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
         std::sort(current.begin(), current.end(), byKey);
-        current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                      current.end());
+        current.erase(
+            std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+            current.end());
         entering.clear();
         for (const Pair& p : current) {
             if (std::binary_search(previous.begin(), previous.end(), p, byKey)) continue;
@@ -567,7 +570,8 @@ struct BulletWorld::Impl {
         return e && e->id == id ? c : nullptr;
     }
 
-    static void DeliverTo(const Ref<Collider>& target, uint32_t targetId, const Ref<Collider>& other, uint32_t otherId) {
+    static void DeliverTo(const Ref<Collider>& target, uint32_t targetId, const Ref<Collider>& other,
+                          uint32_t otherId) {
         Collider* self = Live(target, targetId);
         if (!self) return;
         GameObject& go = self->gameObject();

@@ -171,9 +171,9 @@ struct Item {
 };
 
 struct Batch {
-    uint32_t gpu;    // mesh table slot
+    uint32_t gpu;  // mesh table slot
     uint8_t pass;
-    int first;       // into the instance buffer
+    int first;  // into the instance buffer
     int count;
 };
 
@@ -346,8 +346,7 @@ bool GlesRenderer::Impl::BindTarget(int width, int height) {
 
 void GlesRenderer::Impl::Resolve(int width, int height) {
     // Errors are asked for once per target only: glGetError can stall a threaded driver.
-    while (!msaaChecked && glGetError() != GL_NO_ERROR) {
-    }
+    while (!msaaChecked && glGetError() != GL_NO_ERROR) {}
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -465,7 +464,8 @@ uint32_t GlesRenderer::Impl::Upload(MeshRenderer& r) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         using V = Mesh::Vertex;
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<const void*>(offsetof(V, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, normal)));
         glEnableVertexAttribArray(2);
@@ -626,11 +626,14 @@ void GlesRenderer::Draw(int width, int height) {
         const Transform& t = r->transform();
         const Quaternion q = t.rotation();
         const Vector3 p = t.position(), sc = t.lossyScale();
-        const Vector3 ax = q * Vector3::right() * sc.x, ay = q * Vector3::up() * sc.y, az = q * Vector3::forward() * sc.z;
+        const Vector3 ax = q * Vector3::right() * sc.x, ay = q * Vector3::up() * sc.y,
+                      az = q * Vector3::forward() * sc.z;
         Item item{};
         item.renderer = r;
         item.mesh = r->mesh.get();
-        item.pass = mode == Material::Mode::Transparent ? kTransparent : mode == Material::Mode::Unlit ? kUnlit : kOpaque;
+        item.pass = mode == Material::Mode::Transparent ? kTransparent
+                    : mode == Material::Mode::Unlit     ? kUnlit
+                                                        : kOpaque;
         const Vector3 center = t.TransformPoint(r->mesh->bounds().center);
         item.depth = Vector3::Dot(center - s.camPos, s.camForward);
         const float rows[3][4] = {{ax.x, ay.x, az.x, p.x}, {ax.y, ay.y, az.y, p.y}, {ax.z, ay.z, az.z, p.z}};
@@ -644,8 +647,8 @@ void GlesRenderer::Draw(int width, int height) {
     }
 
     if (backgroundMat) {
-        const Color tint = backgroundMat->HasProperty("_TintColor") ? backgroundMat->GetColor("_TintColor")
-                                                                     : backgroundMat->color();
+        const Color tint =
+            backgroundMat->HasProperty("_TintColor") ? backgroundMat->GetColor("_TintColor") : backgroundMat->color();
         // The tint itself at the top, a lighter haze toward the horizon below.
         s.bgTop = tint;
         s.bgBottom = Color::Lerp(tint, Color::white(), 0.35f);
@@ -764,8 +767,8 @@ void GlesRenderer::Draw(int width, int height) {
             ++calls;
         }
         if (s.simpleIndices.size() > trailIndices) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.simpleIndices.size() - trailIndices),
-                           GL_UNSIGNED_INT, reinterpret_cast<const void*>(trailIndices * sizeof(uint32_t)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.simpleIndices.size() - trailIndices), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(trailIndices * sizeof(uint32_t)));
             ++calls;
         }
     }
@@ -788,8 +791,7 @@ bool GlesRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     // RGBA is the one format every GL ES implementation reads back.
     std::vector<uint8_t> rgba(w * h * 4);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR) {
