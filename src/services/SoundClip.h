@@ -4,7 +4,7 @@
 
 namespace Tolvane {
 
-// One clip of the sound table, written in content as {"audioClip": "sounds/tick.wav"}.
+// One clip of the sound table, written in content as {"audioClip": "sounds/tick.ogg"}.
 // An unset clip plays nothing.
 struct SoundClip {
     platform::AudioClipPtr audioClip;

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Synthesises every music loop and sound effect of the game as WAV files.
+"""Synthesises every music loop and sound effect of the game as Ogg Vorbis files.
 
-Standard library only; the output is deterministic (noise is seeded per clip).
+Standard library plus oggenc (Debian's vorbis-tools) for the encoding; the samples are
+deterministic (noise is seeded per clip). Vorbis keeps the package small: the same clips as
+16-bit WAV weigh about ten times as much.
 Usage: soundgen.py [output_dir]   (default: assets/sounds next to this tool)
 """
 import array
 import math
 import os
 import random
+import shutil
+import subprocess
 import sys
+import tempfile
 import wave
 import zlib
 
@@ -545,6 +550,15 @@ def write_wav(path, samples, sr, peak_db):
     return pcm
 
 
+# Vorbis quality per kind: the loops are soft, low-passed and mixed under the effects.
+LOOP_QUALITY = 1
+FX_QUALITY = 3
+
+
+def encode_ogg(wav_path, ogg_path, quality):
+    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-o", ogg_path, wav_path], check=True)
+
+
 def check_seam(name, pcm, window=32):
     # Wrapped rendering makes last->first just another neighbouring pair; a jump
     # well above the steps right next to the seam would be an audible click.
@@ -583,17 +597,24 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "sounds")
     os.makedirs(out, exist_ok=True)
-    for name, build in LOOPS:
-        lp = build()
-        pcm = write_wav(os.path.join(out, name + ".wav"), lp.buf, lp.sr, -3.0)
-        seam, inner = check_seam(name, pcm)
-        print(f"{name}: {lp.n / lp.sr:.3f} s, last {pcm[-1]}, first {pcm[0]}, seam step {seam} (largest step within 32 samples: {inner})")
-    for name, build, peak in EFFECTS:
-        samples = build(FX_RATE, rng_for(name))
-        pcm = write_wav(os.path.join(out, name + ".wav"), samples, FX_RATE, peak)
-        if pcm[0] != 0 or pcm[-1] != 0:
-            raise SystemExit(f"{name}: does not start and end on silence")
-        print(f"{name}: {len(samples) / FX_RATE:.3f} s")
+    if shutil.which("oggenc") is None:
+        raise SystemExit("oggenc not found: apt-get install vorbis-tools")
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, build in LOOPS:
+            lp = build()
+            wav = os.path.join(tmp, name + ".wav")
+            pcm = write_wav(wav, lp.buf, lp.sr, -3.0)
+            seam, inner = check_seam(name, pcm)
+            encode_ogg(wav, os.path.join(out, name + ".ogg"), LOOP_QUALITY)
+            print(f"{name}: {lp.n / lp.sr:.3f} s, last {pcm[-1]}, first {pcm[0]}, seam step {seam} (largest step within 32 samples: {inner})")
+        for name, build, peak in EFFECTS:
+            samples = build(FX_RATE, rng_for(name))
+            wav = os.path.join(tmp, name + ".wav")
+            pcm = write_wav(wav, samples, FX_RATE, peak)
+            if pcm[0] != 0 or pcm[-1] != 0:
+                raise SystemExit(f"{name}: does not start and end on silence")
+            encode_ogg(wav, os.path.join(out, name + ".ogg"), FX_QUALITY)
+            print(f"{name}: {len(samples) / FX_RATE:.3f} s")
 
 
 if __name__ == "__main__":

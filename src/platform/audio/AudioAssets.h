@@ -1,5 +1,5 @@
 #pragma once
-// A clip field names a file under assets/ ("sounds/collectCoin.wav"); "" or null is no clip.
+// A clip field names a file under assets/ ("sounds/collectCoin.ogg"); "" or null is no clip.
 #include "platform/audio/AudioClip.h"
 #include "platform/content/Reflect.h"
 

@@ -35,7 +35,7 @@ protected:
     static AudioClipPtr Clip(const char* name) {
         auto c = std::make_shared<AudioClip>();
         c->name = name;
-        c->path = std::string(TOLVANE_ASSETS_DIR) + "/sounds/" + name + ".wav";
+        c->path = std::string(TOLVANE_ASSETS_DIR) + "/sounds/" + name + ".ogg";
         return c;
     }
     AudioSource& Source(const char* name, bool loop) {
