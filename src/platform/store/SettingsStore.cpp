@@ -1,13 +1,19 @@
 #include "platform/store/SettingsStore.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/store/sqlite/SqliteSettingsFile.h"
 
 namespace platform {
 
@@ -16,54 +22,34 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
-// Only another process holding the file (the sqlite3 tool, say) makes SQLite wait.
-constexpr int kBusyTimeoutMs = 100;
-
-constexpr const char* kSetup =
-    "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;"
-    "PRAGMA wal_autocheckpoint=0;"
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value);";
-
-// Indexed by SettingsStore::Statement. The upsert fails to prepare when key is not unique,
-// which tells a foreign prefs table from ours.
-constexpr const char* kSql[] = {
-    "SELECT value FROM prefs WHERE key=?1",
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value",
-    "DELETE FROM prefs WHERE key=?1",
-    "DELETE FROM prefs",
-};
 
 std::atomic<SettingsStore*> gMain{nullptr};
 
-bool IsBadFile(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+using Type = StoredValue::Type;
+
+// Text that is exactly a number, as another tool may have written it: "500", "-7", "2.5".
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && at == end;
 }
 
-// Binds the caller's bytes in place. A null data() would bind SQL NULL, not "".
-bool BindText(sqlite3_stmt* s, int index, std::string_view text) {
-    if (text.size() > static_cast<size_t>(INT_MAX)) return false;
-    const char* data = text.data() ? text.data() : "";
-    return sqlite3_bind_text(s, index, data, static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
+// An exclusive advisory lock on the folder, or -1 with busy set when another game holds it. A
+// folder without a lock file (read-only, say) is used without one: nothing can write it then.
+int LockFolder(const std::string& dataDir, bool& busy) {
+    busy = false;
+    const std::string path = (fs::path(dataDir) / "settings.lock").string();
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    busy = errno == EWOULDBLOCK;
+    close(fd);
+    return -1;
 }
-
-// Resets a statement at scope end so it holds no read lock between calls.
-struct ResetOnExit {
-    sqlite3_stmt* statement;
-    ~ResetOnExit() {
-        if (statement) sqlite3_reset(statement);
-    }
-};
 
 }  // namespace
-
-struct SettingsStore::Value {
-    int type;  // SQLITE_INTEGER, SQLITE_FLOAT or SQLITE_TEXT
-    sqlite3_int64 integer = 0;
-    double real = 0.0;
-    std::string_view text;
-};
 
 SettingsStore::SettingsStore(const std::string& dataDir) : dataDir_(dataDir) { Open(); }
 
@@ -71,260 +57,238 @@ SettingsStore::~SettingsStore() {
     SettingsStore* self = this;
     gMain.compare_exchange_strong(self, nullptr);
     std::lock_guard lock(mutex_);
-    CloseDb(true);
+    if (file_) {
+        if (!Flush(entries_.end(), true))
+            std::fprintf(stderr, "settings: %d changes could not be written to %s\n", pending_ + (eraseAll_ ? 1 : 0),
+                         path_.c_str());
+        file_.reset();  // checkpoints and closes
+    }
+    if (lockFd_ >= 0) close(lockFd_);
 }
 
-void SettingsStore::Open() const {
-    if (!dataDir_.empty()) {
-        std::error_code ec;
-        fs::create_directories(dataDir_, ec);
-        if (!ec) {
-            filePath_ = (fs::path(dataDir_) / "settings.db").string();
-            // A bad file gets one replacement; if that fails too, memory it is.
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                const Attempt result = TryOpen(filePath_.c_str());
-                if (result == Attempt::kOpened) {
-                    path_ = filePath_;
-                    inMemory_ = false;
-                    return;
-                }
-                if (result == Attempt::kUnavailable) break;
-                std::fprintf(stderr, "settings: %s is damaged or not a settings database, moving it aside\n",
-                             filePath_.c_str());
-                if (!MoveAside()) break;
-            }
-        }
-        std::fprintf(stderr, "settings: cannot use %s, settings are kept in memory only\n",
-                     (fs::path(dataDir_) / "settings.db").string().c_str());
-    }
+void SettingsStore::Open() {
     path_ = kMemoryPath;
-    inMemory_ = true;
-    // Only out of memory fails here; every call then gives its default.
-    TryOpen(kMemoryPath);
-}
-
-SettingsStore::Attempt SettingsStore::TryOpen(const char* path) const {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path, &db_, flags, nullptr);
-    Attempt result = Attempt::kUnavailable;
-    if (rc == SQLITE_OK) {
-        result = Configure();
-    } else if (IsBadFile(rc)) {
-        result = Attempt::kBadFile;
-    }
-    if (result != Attempt::kOpened) CloseDb(false);
-    return result;
-}
-
-SettingsStore::Attempt SettingsStore::Configure() const {
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    int rc = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return IsBadFile(rc) ? Attempt::kBadFile : Attempt::kUnavailable;
-
-    // The schema page can be fine while the table pages are not: walk them all once.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    bool ok = false;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            ok = text && std::string_view(reinterpret_cast<const char*>(text)) == "ok";
-        }
-    }
-    sqlite3_finalize(check);
-    if (!ok) return (rc == SQLITE_ROW || IsBadFile(rc)) ? Attempt::kBadFile : Attempt::kUnavailable;
-
-    for (int i = 0; i < kStatementCount; ++i) {
-        rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
-        if (rc != SQLITE_OK) {
-            // A sound database whose prefs table is not ours (SQLITE_ERROR) is set aside too.
-            const int primary = rc & 0xff;
-            return (primary == SQLITE_ERROR || IsBadFile(rc)) ? Attempt::kBadFile : Attempt::kUnavailable;
-        }
-    }
-    return Attempt::kOpened;
-}
-
-void SettingsStore::CloseDb(bool checkpoint) const {
-    if (!db_) return;
-    if (checkpoint) {
-        Checkpoint();
-    } else {
-        // Leaves a damaged file and its log exactly as found.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
-    for (sqlite3_stmt*& s : statements_) {
-        sqlite3_finalize(s);
-        s = nullptr;
-    }
-    sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-bool SettingsStore::MoveAside() const {
+    if (dataDir_.empty()) return;
     std::error_code ec;
-    const std::string base = filePath_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string target = base;
-    for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
-        target = base + "." + std::to_string(n);
-    }
-    if (fs::exists(filePath_, ec)) {
-        fs::rename(filePath_, target, ec);
-        if (ec) {
-            std::fprintf(stderr, "settings: cannot move %s aside: %s\n", filePath_.c_str(), ec.message().c_str());
-            return false;
-        }
-    }
-    // A log left beside a fresh file would be replayed into it: move it or delete it.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::string from = filePath_ + suffix;
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, target + suffix, ec);
-        if (ec) fs::remove(from, ec);
-        if (fs::exists(from, ec)) return false;
-    }
-    std::fprintf(stderr, "settings: kept the old file as %s\n", target.c_str());
-    return true;
-}
+    fs::create_directories(dataDir_, ec);
+    const std::string filePath = (fs::path(dataDir_) / "settings.db").string();
+    bool othersFolder = false;
+    if (!ec) lockFd_ = LockFolder(dataDir_, othersFolder);
 
-bool SettingsStore::Checkpoint() const {
-    if (!db_ || inMemory_) return true;
-    // TRUNCATE: copies the whole log into the database file with syncs, then empties the log.
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
-    Failed(rc, "save");
-    return false;
-}
-
-bool SettingsStore::Failed(int rc, const char* what) const {
-    if (IsBadFile(rc) && !inMemory_) {
-        std::fprintf(stderr, "settings: %s found %s damaged\n", what, filePath_.c_str());
-        CloseDb(false);
-        if (MoveAside()) {
-            Open();
+    auto file = std::make_unique<SqliteSettingsFile>(filePath);
+    SqliteSettingsFile::Values values;
+    if (!ec && !othersFolder && file->OpenForWriting(values)) {
+        file_ = std::move(file);
+        path_ = filePath;
+        inMemory_ = false;
+    } else if (!ec && file->ReadOnly(values)) {
+        path_ = filePath;
+        inMemory_ = false;
+        readOnly_ = true;
+        if (othersFolder) {
+            std::fprintf(stderr,
+                         "settings: another game is using %s; playing from its values, progress will not be saved\n",
+                         dataDir_.c_str());
         } else {
-            path_ = kMemoryPath;
-            inMemory_ = true;
-            TryOpen(kMemoryPath);
+            std::fprintf(stderr, "settings: %s cannot be written; progress will not be saved\n", filePath.c_str());
         }
-        return true;
-    }
-    if (!failing_) std::fprintf(stderr, "settings: %s failed: %s\n", what, sqlite3_errstr(rc));
-    failing_ = true;
-    return false;
-}
-
-sqlite3_stmt* SettingsStore::Find(std::string_view key) const {
-    sqlite3_stmt* s = statements_[kGet];
-    if (!s || !BindText(s, 1, key)) return nullptr;
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        failing_ = false;
-        return s;
-    }
-    sqlite3_reset(s);
-    if (rc == SQLITE_DONE) {
-        failing_ = false;
     } else {
-        Failed(rc, "read");
+        std::fprintf(stderr, "settings: cannot use %s, settings are kept in memory only; progress will not be saved\n",
+                     filePath.c_str());
     }
-    return nullptr;
+    for (auto& [key, value] : values) entries_[std::move(key)].value = std::move(value);
 }
 
-void SettingsStore::Write(Statement which, std::string_view key, const Value* value) {
-    // Second round only after a damaged file was replaced, so the write lands in the new one.
-    for (int round = 0; round < 2; ++round) {
-        sqlite3_stmt* s = statements_[which];
-        if (!s) return;
-        bool bound = which == kDeleteAll || BindText(s, 1, key);
-        if (bound && value) {
-            switch (value->type) {
-                case SQLITE_INTEGER: bound = sqlite3_bind_int64(s, 2, value->integer) == SQLITE_OK; break;
-                case SQLITE_FLOAT: bound = sqlite3_bind_double(s, 2, value->real) == SQLITE_OK; break;
-                default: bound = BindText(s, 2, value->text); break;
-            }
-        }
-        const int rc = bound ? sqlite3_step(s) : SQLITE_TOOBIG;
-        sqlite3_reset(s);
-        if (rc == SQLITE_DONE) {
-            failing_ = false;
-            return;
-        }
-        if (!Failed(rc, "write")) return;
+const StoredValue* SettingsStore::Find(std::string_view key) const {
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.value.type == Type::kNone) return nullptr;
+    return &it->second.value;
+}
+
+SettingsStore::Entries::iterator SettingsStore::Slot(std::string_view key) {
+    const auto it = entries_.find(key);
+    if (it != entries_.end()) return it;
+    return entries_.emplace(std::string(key), Entry{}).first;
+}
+
+void SettingsStore::Changed(Entries::iterator entry) {
+    if (!file_) {
+        // Nothing is written: a deleted key needs no trace.
+        if (entry->second.value.type == Type::kNone) entries_.erase(entry);
+        return;
     }
+    if (!entry->second.dirty) {
+        entry->second.dirty = true;
+        ++pending_;
+    }
+    Flush(entry, false);
+}
+
+SettingsStore::WriteResult SettingsStore::WritePending(Entries::iterator only) {
+    using Status = SqliteSettingsFile::Status;
+    auto write = [this](const Entries::value_type& e) {
+        return e.second.value.type == Type::kNone ? file_->Erase(e.first) : file_->Put(e.first, e.second.value);
+    };
+    Status s = Status::kOk;
+    if (only != entries_.end() && pending_ == 1 && only->second.dirty && !eraseAll_) {
+        // The common case, one change and nothing behind it: one statement, its own transaction.
+        s = write(*only);
+    } else {
+        s = file_->Begin();
+        if (s == Status::kOk && eraseAll_) s = file_->EraseAll();
+        for (auto it = entries_.begin(); s == Status::kOk && it != entries_.end(); ++it) {
+            if (it->second.dirty) s = write(*it);
+        }
+        if (s == Status::kOk) s = file_->Commit();
+        if (s != Status::kOk) file_->Rollback();
+    }
+    if (s == Status::kOk) return WriteResult::kDone;
+    return s == Status::kDamaged ? WriteResult::kDamaged : WriteResult::kFailed;
+}
+
+bool SettingsStore::Flush(Entries::iterator only, bool wait) {
+    if (!file_) return true;
+    if (pending_ == 0 && !eraseAll_) return true;
+    // While writes fail, a locked file is not waited for on every change, only at Save.
+    file_->WaitWhenBusy(wait || !failing_);
+    WriteResult result = WritePending(only);
+    if (result == WriteResult::kDamaged) {
+        std::fprintf(stderr, "settings: a write found %s damaged\n", path_.c_str());
+        if (file_->Replace()) {
+            // The fresh file is empty: everything in memory goes into it.
+            eraseAll_ = false;
+            pending_ = 0;
+            for (auto& [key, entry] : entries_) {
+                entry.dirty = entry.value.type != Type::kNone;
+                if (entry.dirty) ++pending_;
+            }
+            result = WritePending(entries_.end());
+        } else {
+            std::fprintf(stderr, "settings: cannot replace %s; progress will not be saved\n", path_.c_str());
+            file_.reset();
+            readOnly_ = true;
+            result = WriteResult::kDone;  // nothing more to write
+        }
+    }
+    if (result != WriteResult::kDone) {
+        if (!failing_)
+            std::fprintf(stderr, "settings: cannot write %s (%s); keeping changes in memory and trying again\n",
+                         path_.c_str(), file_->LastError());
+        failing_ = true;
+        return false;
+    }
+    failing_ = false;
+    pending_ = 0;
+    eraseAll_ = false;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        it->second.dirty = false;
+        it = it->second.value.type == Type::kNone ? entries_.erase(it) : std::next(it);
+    }
+    return true;
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(mutex_);
-    ResetOnExit row{Find(key)};
-    if (!row.statement || sqlite3_column_type(row.statement, 0) != SQLITE_INTEGER) return defaultValue;
-    const sqlite3_int64 v = sqlite3_column_int64(row.statement, 0);
-    return (v < INT_MIN || v > INT_MAX) ? defaultValue : static_cast<int>(v);
+    const StoredValue* v = Find(key);
+    long long number = 0;
+    if (!v) return defaultValue;
+    if (v->type == Type::kInteger) {
+        number = v->integer;
+    } else if (v->type != Type::kText || !ParseNumber(v->bytes, number)) {
+        return defaultValue;
+    }
+    return (number < INT_MIN || number > INT_MAX) ? defaultValue : static_cast<int>(number);
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
     std::lock_guard lock(mutex_);
-    ResetOnExit row{Find(key)};
-    if (!row.statement) return defaultValue;
-    switch (sqlite3_column_type(row.statement, 0)) {
-        case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(row.statement, 0));
-        case SQLITE_INTEGER: return static_cast<float>(sqlite3_column_int64(row.statement, 0));
+    const StoredValue* v = Find(key);
+    if (!v) return defaultValue;
+    switch (v->type) {
+        case Type::kReal: return static_cast<float>(v->real);
+        case Type::kInteger: return static_cast<float>(v->integer);
+        case Type::kText: {
+            double number = 0.0;
+            return ParseNumber(v->bytes, number) && std::isfinite(number) ? static_cast<float>(number) : defaultValue;
+        }
         default: return defaultValue;
     }
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(mutex_);
-    ResetOnExit row{Find(key)};
-    if (!row.statement || sqlite3_column_type(row.statement, 0) != SQLITE_TEXT) return std::string(defaultValue);
-    const unsigned char* text = sqlite3_column_text(row.statement, 0);
-    const int size = sqlite3_column_bytes(row.statement, 0);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+    const StoredValue* v = Find(key);
+    if (!v || v->type != Type::kText) return std::string(defaultValue);
+    return v->bytes;
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    ResetOnExit row{Find(key)};
-    return row.statement != nullptr;
+    return Find(key) != nullptr;
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex_);
-    const Value v{SQLITE_INTEGER, value, 0.0, {}};
-    Write(kSet, key, &v);
+    const auto it = Slot(key);
+    it->second.value.type = Type::kInteger;
+    it->second.value.integer = value;
+    Changed(it);
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(mutex_);
-    const Value v{SQLITE_FLOAT, 0, static_cast<double>(value), {}};
-    Write(kSet, key, &v);
+    const auto it = Slot(key);
+    // SQLite keeps a NaN as NULL; memory says the same.
+    it->second.value.type = std::isnan(value) ? Type::kNull : Type::kReal;
+    it->second.value.real = static_cast<double>(value);
+    Changed(it);
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    const Value v{SQLITE_TEXT, 0, 0.0, value};
-    Write(kSet, key, &v);
+    const auto it = Slot(key);
+    it->second.value.type = Type::kText;
+    it->second.value.bytes.assign(value.data() ? value.data() : "", value.size());
+    Changed(it);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
-    Write(kDelete, key, nullptr);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.value.type == Type::kNone) return;
+    it->second.value.type = Type::kNone;
+    Changed(it);
 }
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    Write(kDeleteAll, {}, nullptr);
+    if (!file_) {
+        entries_.clear();
+        return;
+    }
+    // The file may hold rows added by another client since it was read: clear it whole.
+    for (auto& [key, entry] : entries_) {
+        entry.value.type = Type::kNone;
+        entry.dirty = false;
+    }
+    pending_ = 0;
+    eraseAll_ = true;
+    Flush(entries_.end(), false);
 }
 
 void SettingsStore::Save() {
     std::lock_guard lock(mutex_);
-    Checkpoint();
+    if (!file_ || !Flush(entries_.end(), true)) return;
+    if (file_->Checkpoint() == SqliteSettingsFile::Status::kOk) return;
+    if (!failing_) std::fprintf(stderr, "settings: cannot save %s (%s)\n", path_.c_str(), file_->LastError());
+    failing_ = true;
 }
 
 const std::string& SettingsStore::Path() const { return path_; }
 
 bool SettingsStore::InMemory() const { return inMemory_; }
+
+bool SettingsStore::ReadOnly() const { return readOnly_; }
 
 SettingsStore& SettingsStore::Main() {
     if (SettingsStore* store = gMain.load(std::memory_order_acquire)) return *store;

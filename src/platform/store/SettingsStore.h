@@ -1,16 +1,24 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/store/StoredValue.h"
 
 namespace platform {
+
+class SqliteSettingsFile;
 
 // The persistent key-value store: settings.db in the data folder, one table
 // prefs(key TEXT PRIMARY KEY, value) with INTEGER, TEXT or REAL values, so the sqlite3 tool
 // reads and edits them directly.
+//
+// The values in memory are what counts while the game runs: the file is read once at start and
+// every change is written through to it. A write that fails (the file locked by another client
+// beyond the busy time-out, a full disk) keeps its value in memory, is reported once, and is
+// tried again with the next write and at Save(), so no progress is lost while the disk says no.
 //
 // Every write is its own committed transaction in WAL mode with synchronous=NORMAL: once a
 // write returns it survives the process being killed, and it costs no fsync. Automatic
@@ -18,19 +26,23 @@ namespace platform {
 // a full checkpoint, which syncs the log and the database file, so what was written before
 // Save() also survives a power loss.
 //
-// Reads are strict about type: a value stored with another type reads as the default. The
-// one exception: an integer read as a float gives the integer converted, because a whole
-// number typed in with the sqlite3 tool is still a fine float. Integers outside int's range
-// read as the int default. A NaN float is stored by SQLite as NULL and reads as the default.
+// Reads are strict about type: a value stored with another type reads as the default, with two
+// exceptions: an integer read as a float gives the integer converted, and text that is exactly a
+// number (as another tool may write it) reads as that number. Integers outside int's range
+// read as the int default. A NaN float is stored as NULL and reads as the default.
 //
-// A file that is corrupt or not our database (no usable prefs table) is renamed to
-// settings.db.corrupt-<unix seconds> together with its -wal/-shm files, and the store starts
-// empty; the same happens when a later statement runs into corruption. If no file can be
-// used at all (the folder cannot be created, settings.db cannot be opened) the store lives
-// in memory so the game still runs.
+// A file that is damaged or not ours (anything but our prefs table in it) is renamed, exactly as
+// found, to settings.db.corrupt-<unix seconds> together with its -wal/-shm files, and the store
+// starts empty; damage met by a later write is handled the same way, and what is in memory goes
+// into the fresh file.
 //
-// Statements are prepared once; a call binds the caller's key in place and allocates
-// nothing beyond what SQLite needs. One lock makes the store safe to use from any thread.
+// One game at a time owns a data folder (an advisory lock on settings.lock beside the file). A
+// second one, or a store whose file can only be read (read-only file or folder, disk full at
+// start), plays from the values it read and says once that progress will not be saved. If no
+// file can be used at all the store lives in memory so the game still runs.
+//
+// Changing a key that exists allocates nothing: the value is updated in place and written with
+// a prepared statement. One lock makes the store safe to use from any thread.
 class SettingsStore {
 public:
     // Opens or creates dataDir/settings.db, creating the folder. An empty dataDir gives an
@@ -56,6 +68,9 @@ public:
     // The database file in use, or ":memory:".
     const std::string& Path() const;
     bool InMemory() const;
+    // True when the values came from a file that this store will not write (another game owns
+    // the folder, or the file can only be read).
+    bool ReadOnly() const;
 
     // The store the game uses; set by the application at start-up. Until one is set (and
     // after it is destroyed) this is a lazily created in-memory store.
@@ -63,31 +78,33 @@ public:
     static void SetMain(SettingsStore* store);
 
 private:
-    enum Statement { kGet, kSet, kDelete, kDeleteAll, kStatementCount };
-    enum class Attempt { kOpened, kBadFile, kUnavailable };
-    struct Value;
+    struct Entry {
+        StoredValue value;
+        bool dirty = false;  // not yet in the file
+    };
+    using Entries = std::map<std::string, Entry, std::less<>>;
 
-    // Members are mutable because a read that finds the file damaged replaces it.
-    void Open() const;
-    Attempt TryOpen(const char* path) const;
-    Attempt Configure() const;
-    void CloseDb(bool checkpoint) const;
-    bool MoveAside() const;
-    bool Checkpoint() const;
-    // Handles a failed step; true when the file was replaced and the call may be retried.
-    bool Failed(int rc, const char* what) const;
-    // Steps the lookup for key; on a row returns the statement, which the caller resets.
-    sqlite3_stmt* Find(std::string_view key) const;
-    void Write(Statement which, std::string_view key, const Value* value);
+    void Open();
+    const StoredValue* Find(std::string_view key) const;
+    Entries::iterator Slot(std::string_view key);
+    // Marks the entry changed and writes what is pending.
+    void Changed(Entries::iterator entry);
+    // Writes every pending change, waiting for a locked file when asked; reports a failure once.
+    bool Flush(Entries::iterator only, bool wait);
+    enum class WriteResult { kDone, kFailed, kDamaged };
+    WriteResult WritePending(Entries::iterator only);
 
     std::string dataDir_;
-    mutable std::string filePath_;
-    mutable std::string path_;
+    std::string path_;
     mutable std::mutex mutex_;
-    mutable sqlite3* db_ = nullptr;
-    mutable sqlite3_stmt* statements_[kStatementCount] = {};
-    mutable bool inMemory_ = true;
-    mutable bool failing_ = false;  // reports an error once, not on every call
+    Entries entries_;
+    std::unique_ptr<SqliteSettingsFile> file_;  // null when nothing is written
+    int lockFd_ = -1;
+    int pending_ = 0;        // dirty entries
+    bool eraseAll_ = false;  // DeleteAll not yet in the file
+    bool inMemory_ = true;
+    bool readOnly_ = false;
+    bool failing_ = false;  // reports a failed write once, until writing works again
 };
 
 }  // namespace platform

@@ -1,14 +1,23 @@
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -46,6 +55,21 @@ std::string Query(const std::string& dbPath, const std::string& sql) {
     return result;
 }
 
+// Runs a script as another client would; "" on success, else the error.
+std::string Exec(const std::string& dbPath, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string result;
+    char* error = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        result = std::string("<error open ") + sqlite3_errmsg(db) + ">";
+    } else if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        result = std::string("<error ") + (error ? error : "?") + ">";
+    }
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return result;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -74,6 +98,89 @@ uintmax_t SizeOrZero(const std::string& path) {
     return ec ? 0 : size;
 }
 
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Root (or a user namespace of ours) passes every permission check. For the span of a scope this
+// thread runs without effective capabilities, so read-only files and folders mean the same for
+// root as for a user.
+class AsUnprivileged {
+public:
+    AsUnprivileged() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct none[2] = {saved_[0], saved_[1]};
+        none[0].effective = none[1].effective = 0;
+        dropped_ = syscall(SYS_capset, &header_, none) == 0;
+    }
+    ~AsUnprivileged() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// Another client holding the write lock until released.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const std::string& dbPath) {
+        sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLockHolder() { Release(); }
+    bool locked() const { return locked_; }
+    void Release() {
+        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};
+
+// A small tmpfs at path in a mount namespace of this test's own, so nothing outlives the process.
+// Empty on success, else why it cannot be had.
+std::string MountSmallDisk(const std::string& path) {
+    static bool privateNamespace = false;
+    if (!privateNamespace) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            // Not root: a user namespace of our own may mount, with our uid mapped to itself.
+            const uid_t uid = geteuid();
+            const gid_t gid = getegid();
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << uid << ' ' << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << gid << ' ' << gid << " 1";
+        }
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("private mounts: ") + std::strerror(errno);
+        privateNamespace = true;
+    }
+    fs::create_directories(path);
+    if (mount("tmpfs", path.c_str(), "tmpfs", 0, "size=512k,mode=0777") != 0)
+        return std::string("mount tmpfs: ") + std::strerror(errno);
+    return "";
+}
+
+// Fills the disk that holds folder to the last byte.
+void FillDisk(const std::string& folder) {
+    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    for (size_t size = block.size(); size > 0; size /= 2) {
+        while (write(fd, block.data(), size) == static_cast<ssize_t>(size)) {}
+    }
+    close(fd);
+}
+
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +192,18 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
+        if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+        for (const std::string& path : {root_, dir_, db_}) {
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        }
         fs::remove_all(root_, ec);
+    }
+
+    // The data folder on a small disk of its own; false when no disk can be mounted here.
+    bool DataOnSmallDisk(std::string& why) {
+        why = MountSmallDisk(dir_);
+        if (why.empty()) mounted_ = dir_;
+        return why.empty();
     }
 
     // Names in the data folder that start with "settings.db.corrupt-".
@@ -100,6 +218,7 @@ protected:
     }
 
     std::string root_, dir_, db_;
+    std::string mounted_;
 };
 
 TEST_F(SettingsStoreTest, ValuesSurviveReopenWithSqlTypes) {
@@ -156,7 +275,9 @@ TEST_F(SettingsStoreTest, ReadWithAnotherTypeGivesDefault) {
     }
     ASSERT_EQ(Query(db_,
                     "INSERT INTO prefs VALUES ('INT', 42), ('REAL', 2.5), ('TEXT', 'hello'),"
-                    " ('NUMTEXT', '42'), ('BIG', 5000000000), ('NULL', NULL), ('BLOB', x'6869')"),
+                    " ('NUMTEXT', '42'), ('BIG', 5000000000), ('NULL', NULL), ('BLOB', x'6869'),"
+                    " ('NEGTEXT', '-7'), ('BIGTEXT', '5000000000'), ('REALTEXT', '2.5'), ('PARTTEXT', '12abc'),"
+                    " ('SPACETEXT', ' 12'), ('EMPTYTEXT', ''), ('NANTEXT', 'nan'), ('HEXTEXT', '0x10')"),
               "<none>");
 
     struct Case {
@@ -167,10 +288,26 @@ TEST_F(SettingsStoreTest, ReadWithAnotherTypeGivesDefault) {
     };
     // Defaults: -1, -1.f, "dflt".
     const Case cases[] = {
-        {"API_INT", 5, 5.f, "dflt"}, {"API_FLOAT", -1, 1.5f, "dflt"}, {"API_STRING", -1, -1.f, "7"},
-        {"INT", 42, 42.f, "dflt"},   {"REAL", -1, 2.5f, "dflt"},      {"TEXT", -1, -1.f, "hello"},
-        {"NUMTEXT", -1, -1.f, "42"}, {"BIG", -1, 5e9f, "dflt"},       {"NULL", -1, -1.f, "dflt"},
-        {"BLOB", -1, -1.f, "dflt"},  {"MISSING", -1, -1.f, "dflt"},
+        {"API_INT", 5, 5.f, "dflt"},
+        {"API_FLOAT", -1, 1.5f, "dflt"},
+        {"API_STRING", 7, 7.f, "7"},
+        {"INT", 42, 42.f, "dflt"},
+        {"REAL", -1, 2.5f, "dflt"},
+        {"TEXT", -1, -1.f, "hello"},
+        {"NUMTEXT", 42, 42.f, "42"},
+        {"BIG", -1, 5e9f, "dflt"},
+        {"NULL", -1, -1.f, "dflt"},
+        {"BLOB", -1, -1.f, "dflt"},
+        {"MISSING", -1, -1.f, "dflt"},
+        // Text that is exactly a number (another tool may write numbers so) reads as that number.
+        {"NEGTEXT", -7, -7.f, "-7"},
+        {"BIGTEXT", -1, 5e9f, "5000000000"},
+        {"REALTEXT", -1, 2.5f, "2.5"},
+        {"PARTTEXT", -1, -1.f, "12abc"},
+        {"SPACETEXT", -1, -1.f, " 12"},
+        {"EMPTYTEXT", -1, -1.f, ""},
+        {"NANTEXT", -1, -1.f, "nan"},
+        {"HEXTEXT", -1, -1.f, "0x10"},
     };
     SettingsStore store(dir_);
     for (const Case& c : cases) {
@@ -179,6 +316,17 @@ TEST_F(SettingsStoreTest, ReadWithAnotherTypeGivesDefault) {
         EXPECT_EQ(store.GetString(c.key, "dflt"), c.asString) << c.key;
         EXPECT_EQ(store.HasKey(c.key), std::string_view(c.key) != "MISSING") << c.key;
     }
+}
+
+TEST_F(SettingsStoreTest, BalanceWrittenAsTextByAnotherToolIsKept) {
+    SettingsStore(dir_).SetInt("TOTALCOINS", 1);
+    ASSERT_EQ(Exec(db_, "UPDATE prefs SET value='500' WHERE key='TOTALCOINS'"), "");
+    {
+        SettingsStore store(dir_);
+        store.SetInt("TOTALCOINS", store.GetInt("TOTALCOINS", 0) + 3);  // what a collected coin does
+    }
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "503");
+    EXPECT_EQ(Query(db_, "SELECT typeof(value) FROM prefs WHERE key='TOTALCOINS'"), "integer");
 }
 
 // Reads one int the child reported; false at end of file.
@@ -238,34 +386,57 @@ TEST_F(SettingsStoreTest, WriteThatReturnedSurvivesSigkill) {
     }
 }
 
-TEST_F(SettingsStoreTest, BadFileAtOpenIsMovedAsideAndStoreStartsEmpty) {
+TEST_F(SettingsStoreTest, BadOrForeignFileIsKeptAsFoundAndStoreStartsEmpty) {
     struct Case {
         const char* name;
-        bool damagePage;  // else: replace the file with contents
-        std::string contents;
-        std::string wal;  // a -wal file beside it, if not empty
+        const char* sql;       // run in a new database by another client (rollback journal), if not null
+        bool damagePage;       // damage the prefs table's root page afterwards
+        std::string contents;  // else: the file's bytes
+        std::string wal;       // a -wal file beside it, if not empty
     };
+    const char* kOurs = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);";
+    const std::string rows = std::string(kOurs) +
+                             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199)"
+                             " INSERT INTO prefs SELECT 'KEY' || i, i FROM n;";
     const Case cases[] = {
-        {"random bytes with a log", false, RandomBytes(8192, 1), RandomBytes(5000, 2)},
-        {"text", false, "coins=12\nname=Ada\n", ""},
-        {"damaged table page", true, RandomBytes(4096, 3), ""},
+        {"random bytes with a log", nullptr, false, RandomBytes(8192, 1), RandomBytes(5000, 2)},
+        {"text", nullptr, false, "coins=12\nname=Ada\n", ""},
+        {"damaged table page of our own file", "", true, RandomBytes(4096, 3), ""},
+        {"damaged table page, rollback journal", rows.c_str(), true, RandomBytes(4096, 5), ""},
+        {"other tables only", "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('Ada', 5);",
+         false, "", ""},
+        {"prefs beside another table",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); CREATE TABLE other(x); INSERT INTO prefs VALUES('KEY1', 1);",
+         false, "", ""},
+        {"prefs with an extra NOT NULL column",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, owner TEXT NOT NULL);"
+         " INSERT INTO prefs VALUES('KEY1', 1, 'me');",
+         false, "", ""},
+        {"prefs with an INTEGER key",
+         "CREATE TABLE prefs(key INTEGER PRIMARY KEY, value); INSERT INTO prefs VALUES(1, 2);", false, "", ""},
+        {"prefs without a unique key", "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('KEY1', 1);",
+         false, "", ""},
+        {"a view beside prefs",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); CREATE VIEW v AS SELECT key FROM prefs;", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        if (c.sql && *c.sql == '\0') {
+            SettingsStore store(dir_);
+            for (int i = 0; i < 200; ++i) store.SetInt("KEY" + std::to_string(i), i);
+        } else if (c.sql) {
+            ASSERT_EQ(Exec(db_, c.sql), "");
+        } else {
+            WriteFile(db_, c.contents);
+        }
         if (c.damagePage) {
-            {
-                SettingsStore store(dir_);
-                for (int i = 0; i < 200; ++i) store.SetInt("KEY" + std::to_string(i), i);
-            }
             const int page = std::stoi(Query(db_, "SELECT rootpage FROM sqlite_schema WHERE name='prefs'"));
             const int pageSize = std::stoi(Query(db_, "PRAGMA page_size"));
             WriteFile(db_, c.contents, static_cast<std::streamoff>(page - 1) * pageSize);
-        } else {
-            WriteFile(db_, c.contents);
-            if (!c.wal.empty()) WriteFile(db_ + "-wal", c.wal);
         }
+        if (!c.wal.empty()) WriteFile(db_ + "-wal", c.wal);
         const std::string original = ReadFile(db_);
         {
             SettingsStore store(dir_);
@@ -275,9 +446,12 @@ TEST_F(SettingsStoreTest, BadFileAtOpenIsMovedAsideAndStoreStartsEmpty) {
             EXPECT_EQ(store.GetInt("TOTALCOINS"), 99);
         }
         const std::vector<std::string> moved = MovedAside();
-        ASSERT_FALSE(moved.empty());
+        if (moved.empty()) {
+            ADD_FAILURE() << "not moved aside";
+            continue;
+        }
         const std::string kept = dir_ + "/" + moved[0];
-        EXPECT_EQ(ReadFile(kept), original);
+        EXPECT_TRUE(ReadFile(kept) == original) << "the kept file differs from what was found";
         for (const std::string& name : moved) {
             EXPECT_TRUE(name == moved[0] || name == moved[0] + "-wal" || name == moved[0] + "-shm") << name;
         }
@@ -285,6 +459,7 @@ TEST_F(SettingsStoreTest, BadFileAtOpenIsMovedAsideAndStoreStartsEmpty) {
             EXPECT_EQ(ReadFile(kept + "-wal"), c.wal);
         }
         EXPECT_EQ(Query(db_, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(Query(db_, "SELECT group_concat(name) FROM sqlite_schema WHERE type='table'"), "prefs");
         EXPECT_EQ(SettingsStore(dir_).GetInt("TOTALCOINS", -1), 99);
     }
 }
@@ -300,15 +475,17 @@ TEST_F(SettingsStoreTest, DamageFoundLaterIsMovedAsideAndStoreStaysWritable) {
     ASSERT_EQ(Query(db_, "PRAGMA wal_checkpoint(TRUNCATE)"), "0");
     WriteFile(db_, RandomBytes(static_cast<size_t>(pageSize), 4), static_cast<std::streamoff>(page - 1) * pageSize);
 
-    EXPECT_EQ(store.GetInt("KEY7", -1), -1);
+    store.SetInt("TOTALCOINS", 5);  // runs into the damage
     const std::vector<std::string> moved = MovedAside();
     ASSERT_FALSE(moved.empty());
     EXPECT_EQ(moved[0].find('-', sizeof "settings.db.corrupt-"), std::string::npos) << moved[0];
     EXPECT_FALSE(store.InMemory());
-    EXPECT_FALSE(store.HasKey("KEY8"));
-    store.SetInt("TOTALCOINS", 5);
+    // What the game had in memory goes into the fresh file.
+    EXPECT_EQ(store.GetInt("KEY7", -1), 7);
     EXPECT_EQ(store.GetInt("TOTALCOINS", -1), 5);
+    EXPECT_EQ(Query(db_, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "5");
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='KEY199'"), "199");
 }
 
 TEST_F(SettingsStoreTest, UnusableFolderFallsBackToMemory) {
@@ -356,6 +533,191 @@ TEST_F(SettingsStoreTest, OnlySaveAndCloseCheckpoint) {
     EXPECT_EQ(SizeOrZero(db_ + "-wal"), 0u);
     EXPECT_GT(SizeOrZero(db_), dbSize);
     EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='KEY1499'"), "1499");
+}
+
+TEST_F(SettingsStoreTest, FailedWritesStayInMemoryAndAreRetried) {
+    struct Case {
+        const char* name;
+        bool fullDisk;     // else another client holds the write lock
+        bool retryBySave;  // else by the next write
+    };
+    const Case cases[] = {
+        // The full-disk rows come last: they skip where no small disk can be mounted.
+        {"write lock held, next write", false, false},
+        {"write lock held, save", false, true},
+        {"disk full, next write", true, false},
+        {"disk full, save", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullDisk && mounted_.empty()) {
+            std::string why;
+            // The rows before have run; this one needs a disk that can be filled.
+            if (!DataOnSmallDisk(why)) GTEST_SKIP() << "cannot mount a small disk to fill here: " << why;
+        }
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir_, ec)) fs::remove_all(entry.path());
+        SettingsStore store(dir_);
+        store.SetInt("TOLVANE_SAVED_LEVEL", 1);
+        store.SetInt("TOTALCOINS", 10);
+        store.SetString("GONE", "x");
+        std::unique_ptr<WriteLockHolder> lock;
+        if (c.fullDisk) {
+            FillDisk(dir_);
+        } else {
+            lock = std::make_unique<WriteLockHolder>(db_);
+            ASSERT_TRUE(lock->locked());
+        }
+        ::testing::internal::CaptureStderr();
+        store.SetInt("TOLVANE_SAVED_LEVEL", 2);
+        EXPECT_EQ(store.GetInt("TOLVANE_SAVED_LEVEL", -1), 2);
+        store.SetInt("TOTALCOINS", 11);
+        EXPECT_EQ(store.GetInt("TOTALCOINS", -1), 11);
+        store.DeleteKey("GONE");
+        EXPECT_FALSE(store.HasKey("GONE"));
+        store.SetInt("TOTALCOINS", 12);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "settings:"), 1) << err;
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOLVANE_SAVED_LEVEL'"), "1");
+
+        if (c.fullDisk) {
+            fs::remove(dir_ + "/filler");
+        } else {
+            lock->Release();
+        }
+        if (c.retryBySave) {
+            store.Save();
+        } else {
+            store.SetInt("SOUND_KEY", 1);
+        }
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOLVANE_SAVED_LEVEL'"), "2");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "12");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='GONE'"), "<none>");
+    }
+}
+
+TEST_F(SettingsStoreTest, StoreThatCanOnlyBeReadLoadsItsValues) {
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        bool unprivileged;  // open without capabilities, so the permissions hold for root too
+        bool fullDisk;      // the data folder on a disk with no byte left
+    };
+    using P = fs::perms;
+    const P rwx = P::owner_all | P::group_all | P::others_all;
+    const P rx = P::owner_read | P::owner_exec | P::group_read | P::group_exec | P::others_read | P::others_exec;
+    const P r = P::owner_read | P::group_read | P::others_read;
+    const P rw = r | P::owner_write;
+    const Case cases[] = {
+        {"read-only file", rwx, r, true, false},
+        {"read-only folder", rx, rw, true, false},
+        {"disk full at start", rwx, rw, false, true},  // last: the folder stays a mount point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullDisk) {
+            std::string why;
+            // The rows before have run; this one needs a disk that can be filled.
+            if (!DataOnSmallDisk(why)) GTEST_SKIP() << "cannot mount a small disk to fill here: " << why;
+        }
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir_, ec)) fs::remove_all(entry.path());
+        {
+            SettingsStore store(dir_);
+            store.SetInt("TOLVANE_SAVED_LEVEL", 5);
+            store.SetInt("TOTALCOINS", 300);
+        }
+        if (c.fullDisk) FillDisk(dir_);
+        fs::permissions(db_, c.file);
+        fs::permissions(dir_, c.folder);
+        const std::string original = ReadFile(db_);
+        ::testing::internal::CaptureStderr();
+        {
+            std::unique_ptr<AsUnprivileged> as;
+            if (c.unprivileged) as = std::make_unique<AsUnprivileged>();
+            SettingsStore store(dir_);
+            EXPECT_EQ(store.GetInt("TOLVANE_SAVED_LEVEL", -1), 5);
+            EXPECT_EQ(store.GetInt("TOTALCOINS", -1), 300);
+            store.SetInt("TOLVANE_SAVED_LEVEL", 6);
+            EXPECT_EQ(store.GetInt("TOLVANE_SAVED_LEVEL", -1), 6);
+            store.Save();
+            store.SetInt("TOTALCOINS", 301);
+            EXPECT_EQ(store.GetInt("TOTALCOINS", -1), 301);
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "settings:"), 1) << err;
+        EXPECT_EQ(Count(err, "progress will not be saved"), 1) << err;
+        EXPECT_TRUE(ReadFile(db_) == original) << "the file was changed";
+        fs::permissions(dir_, rwx);
+    }
+}
+
+TEST_F(SettingsStoreTest, SecondGameOnTheFolderPlaysFromASnapshot) {
+    SettingsStore first(dir_);
+    first.SetInt("TOLVANE_SAVED_LEVEL", 3);
+    first.SetInt("TOTALCOINS", 40);
+
+    ::testing::internal::CaptureStderr();
+    {
+        SettingsStore second(dir_);
+        EXPECT_EQ(second.GetInt("TOLVANE_SAVED_LEVEL", -1), 3);
+        EXPECT_EQ(second.GetInt("TOTALCOINS", -1), 40);
+        second.SetInt("TOLVANE_SAVED_LEVEL", 1);
+        second.SetInt("TOTALCOINS", 0);
+        EXPECT_EQ(second.GetInt("TOLVANE_SAVED_LEVEL", -1), 1);
+        second.Save();
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(err, "settings:"), 1) << err;
+    EXPECT_EQ(Count(err, "progress will not be saved"), 1) << err;
+
+    // A real second game: it plays the saved level and finishes it, and the folder keeps 3.
+    const std::string cmd = std::string(TOLVANE_BINARY) +
+                            " --headless --autoplay=center --levels 1 --seconds 600 --seed 1 --trace --data-dir '" +
+                            dir_ + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
+        EXPECT_EQ(pclose(p), 0) << out;
+    }
+    EXPECT_NE(out.find(R"("state":"Ingame_CompletedLevel","level":3)"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "progress will not be saved"), 1) << out;
+
+    first.SetInt("TOTALCOINS", 41);
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOLVANE_SAVED_LEVEL'"), "3");
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "41");
+}
+
+TEST_F(SettingsStoreTest, FolderIsFreeAgainOnceTheGameHoldingItCloses) {
+    { SettingsStore(dir_).SetInt("TOLVANE_SAVED_LEVEL", 3); }
+    ::testing::internal::CaptureStderr();
+    SettingsStore(dir_).SetInt("TOLVANE_SAVED_LEVEL", 4);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOLVANE_SAVED_LEVEL'"), "4");
+}
+
+TEST_F(SettingsStoreTest, DataDirIsAPathNeverAUri) {
+    struct Cwd {
+        fs::path old = fs::current_path();
+        ~Cwd() { fs::current_path(old); }
+    } cwd;
+    fs::current_path(root_);
+    fs::create_directories(root_ + "/elsewhere");
+    const std::string cases[] = {"file:data", "file:" + root_ + "/elsewhere", "file:mem?mode=memory"};
+    for (const std::string& dataDir : cases) {
+        SCOPED_TRACE(dataDir);
+        {
+            SettingsStore store(dataDir);
+            EXPECT_FALSE(store.InMemory());
+            store.SetInt("TOTALCOINS", 7);
+        }
+        const std::string file = (fs::absolute(dataDir) / "settings.db").string();
+        EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "7");
+        EXPECT_EQ(SettingsStore(dataDir).GetInt("TOTALCOINS", -1), 7);
+    }
+    EXPECT_FALSE(fs::exists(root_ + "/elsewhere/settings.db"));
+    EXPECT_FALSE(fs::exists(root_ + "/data"));
 }
 
 }  // namespace
