@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "platform/content/EnumNames.h"
 
 // Enumerations exchanged between the level, player, effects and screen code.
 // Their numeric values are relied upon (size mappings, music order), so members
@@ -69,81 +72,44 @@ enum class CenterPillarSizeType : int32_t {
     HUGE = 4,
 };
 
-// Member names for trace output; a value that names no member gives "Unknown".
-constexpr const char* ToString(IngameState value) {
-    switch (value) {
-        case IngameState::Ingame_Playing: return "Ingame_Playing";
-        case IngameState::Ingame_Revive: return "Ingame_Revive";
-        case IngameState::Ingame_GameOver: return "Ingame_GameOver";
-        case IngameState::Ingame_CompletedLevel: return "Ingame_CompletedLevel";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(PlayerState value) {
-    switch (value) {
-        case PlayerState::Player_Prepare: return "Player_Prepare";
-        case PlayerState::Player_Living: return "Player_Living";
-        case PlayerState::Player_Died: return "Player_Died";
-        case PlayerState::Player_CompletedLevel: return "Player_CompletedLevel";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(ItemType value) {
-    switch (value) {
-        case ItemType::COIN: return "COIN";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(RoadPathType value) {
-    switch (value) {
-        case RoadPathType::FORWARD_ROAD_PATH: return "FORWARD_ROAD_PATH";
-        case RoadPathType::RIGHT_ROAD_PATH: return "RIGHT_ROAD_PATH";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(PillarDirection value) {
-    switch (value) {
-        case PillarDirection::FORWARD: return "FORWARD";
-        case PillarDirection::RIGHT: return "RIGHT";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(PillarSurfaceType value) {
-    switch (value) {
-        case PillarSurfaceType::GRASS: return "GRASS";
-        case PillarSurfaceType::ROCK: return "ROCK";
-        case PillarSurfaceType::SAND: return "SAND";
-        case PillarSurfaceType::ICE: return "ICE";
-        case PillarSurfaceType::SQUARE_CYAN: return "SQUARE_CYAN";
-        case PillarSurfaceType::SQUARE_RED: return "SQUARE_RED";
-    }
-    return "Unknown";
-}
-
-namespace detail {
+// Member names, the one source for content, traces and checks (index = value).
+inline constexpr const char* kIngameStateNames[] = {"Ingame_Playing", "Ingame_Revive", "Ingame_GameOver",
+                                                    "Ingame_CompletedLevel"};
+inline constexpr const char* kPlayerStateNames[] = {"Player_Prepare", "Player_Living", "Player_Died",
+                                                    "Player_CompletedLevel"};
+inline constexpr const char* kItemTypeNames[] = {"COIN"};
+inline constexpr const char* kRoadPathTypeNames[] = {"FORWARD_ROAD_PATH", "RIGHT_ROAD_PATH"};
+inline constexpr const char* kPillarDirectionNames[] = {"FORWARD", "RIGHT"};
+inline constexpr const char* kPillarSurfaceTypeNames[] = {"GRASS", "ROCK", "SAND", "ICE", "SQUARE_CYAN", "SQUARE_RED"};
 // The three size enumerations share their member names.
-constexpr const char* SizeName(int32_t value) {
-    switch (value) {
-        case 0: return "SMALL";
-        case 1: return "NORMAL";
-        case 2: return "MEDIUM";
-        case 3: return "BIG";
-        case 4: return "HUGE";
-    }
-    return "Unknown";
+inline constexpr const char* kSizeTypeNames[] = {"SMALL", "NORMAL", "MEDIUM", "BIG", "HUGE"};
+
+constexpr std::span<const char* const> MemberNames(IngameState) { return kIngameStateNames; }
+constexpr std::span<const char* const> MemberNames(PlayerState) { return kPlayerStateNames; }
+constexpr std::span<const char* const> MemberNames(ItemType) { return kItemTypeNames; }
+constexpr std::span<const char* const> MemberNames(RoadPathType) { return kRoadPathTypeNames; }
+constexpr std::span<const char* const> MemberNames(PillarDirection) { return kPillarDirectionNames; }
+constexpr std::span<const char* const> MemberNames(PillarSurfaceType) { return kPillarSurfaceTypeNames; }
+constexpr std::span<const char* const> MemberNames(PillarSizeType) { return kSizeTypeNames; }
+constexpr std::span<const char* const> MemberNames(FadingSquareSizeType) { return kSizeTypeNames; }
+constexpr std::span<const char* const> MemberNames(CenterPillarSizeType) { return kSizeTypeNames; }
+
+// Each list ends with its enumeration's last member.
+static_assert(platform::MemberCount<IngameState>() == 1 + static_cast<int>(IngameState::Ingame_CompletedLevel));
+static_assert(platform::MemberCount<PlayerState>() == 1 + static_cast<int>(PlayerState::Player_CompletedLevel));
+static_assert(platform::MemberCount<ItemType>() == 1 + static_cast<int>(ItemType::COIN));
+static_assert(platform::MemberCount<RoadPathType>() == 1 + static_cast<int>(RoadPathType::RIGHT_ROAD_PATH));
+static_assert(platform::MemberCount<PillarDirection>() == 1 + static_cast<int>(PillarDirection::RIGHT));
+static_assert(platform::MemberCount<PillarSurfaceType>() == 1 + static_cast<int>(PillarSurfaceType::SQUARE_RED));
+static_assert(platform::MemberCount<PillarSizeType>() == 1 + static_cast<int>(PillarSizeType::HUGE));
+static_assert(platform::MemberCount<FadingSquareSizeType>() == 1 + static_cast<int>(FadingSquareSizeType::HUGE));
+static_assert(platform::MemberCount<CenterPillarSizeType>() == 1 + static_cast<int>(CenterPillarSizeType::HUGE));
+
+// Member names for trace output; a value that names no member gives "Unknown".
+template <platform::NamedEnum E>
+constexpr const char* ToString(E value) {
+    return platform::MemberName(value);
 }
-}  // namespace detail
-
-constexpr const char* ToString(PillarSizeType value) { return detail::SizeName(static_cast<int32_t>(value)); }
-
-constexpr const char* ToString(FadingSquareSizeType value) { return detail::SizeName(static_cast<int32_t>(value)); }
-
-constexpr const char* ToString(CenterPillarSizeType value) { return detail::SizeName(static_cast<int32_t>(value)); }
 
 // Sizes 0..3 keep their value; HUGE and anything out of range (e.g. a value read
 // from bad content) become HUGE, so every pillar still gets a square.

@@ -128,22 +128,22 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
              Json& rock = pools(s)["pillarTypeDatas"][1]["pillarControls"];
              rock.erase(std::find(rock.begin(), rock.end(), Json("template:PillarRockBig")));
          },
-         "listLevelConfig[0].listPillarSizeTypeFrequency[1]", "no BIG ROCK pillar"},
+         "IngameManager.listLevelConfig[0].listPillarSizeTypeFrequency[1]", "no BIG ROCK pillar"},
         {"no NORMAL first pillar",
          [&](Json& s) {
              Json& ice = pools(s)["pillarTypeDatas"][3]["pillarControls"];
              ice.erase(std::find(ice.begin(), ice.end(), Json("template:PillarIceNormal")));
          },
-         "listLevelConfig", "no NORMAL ICE pillar"},
+         "IngameManager.listLevelConfig\"", "no NORMAL ICE pillar"},
         {"no finish pillar", [&](Json& s) { pools(s)["pillarTypeDatas"][2]["finishedPillarControl"] = nullptr; },
-         "listLevelConfig", "no SAND finish pillar"},
-        {"no MEDIUM centre square", [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); }, "listLevelConfig[",
+         "IngameManager.listLevelConfig\"", "no SAND finish pillar"},
+        {"no MEDIUM centre square", [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); }, "IngameManager.listLevelConfig[",
          "no MEDIUM centre square"},
         {"no fading square", [&](Json& s) { Component(s, "Effects")["fadingSquareControllers"].erase(4); },
-         "listLevelConfig[0]", "no HUGE fading square"},
+         "IngameManager.listLevelConfig[0]", "no HUGE fading square"},
         {"pillar filed under another surface",
          [&](Json& s) { pools(s)["pillarTypeDatas"][0]["pillarControls"][0] = "template:PillarIceSmall"; },
-         "pillarTypeDatas[0].pillarControls[0]", "of ICE, not of GRASS"},
+         "PoolManager.pillarTypeDatas[0].pillarControls[0]\"", "of ICE, not of GRASS"},
         {"min distance above max",
          [&](Json& s) {
              Json& p = level(s)["listLevelConfig"][1]["listPillarConfig"][0];
@@ -177,7 +177,7 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
              level(s)["listLevelConfig"][3]["maxRoadPathScalingSpeed"] = 90;
          },
          "IngameManager.listLevelConfig[3].minRoadPathScalingSpeed", "above"},
-        {"a pillar that cannot rise", [&](Json& s) { level(s)["platformMovingUpSpeed"] = 0; }, "platformMovingUpSpeed",
+        {"a pillar that cannot rise", [&](Json& s) { level(s)["platformMovingUpSpeed"] = 0; }, "IngameManager.platformMovingUpSpeed\"",
          "positive"},
     };
     for (const Case& c : cases) {

@@ -3,12 +3,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "platform/content/ContentParse.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -39,38 +39,45 @@ std::string Demangle(const std::string& name) {
     return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string Relative(const fs::path& p) {
     std::error_code ec;
     auto rel = fs::relative(p, fs::path(S().root).parent_path(), ec);
     return ec ? p.string() : rel.string();
 }
 
-Json Parse(const std::string& label, const std::string& text) {
+// Whatever `load` throws besides a ContentError becomes one naming the file and the object
+// being read (field paths are unwound by then; fields guard themselves, see ReadGuarded).
+template <class F>
+void Guarded(const LoadContext& ctx, F&& load) {
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(label, "", "", std::string("does not parse: ") + e.what());
+        load();
+    } catch (const ContentError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ContentError(ctx.file, ctx.object, "", std::string("cannot be loaded: ") + e.what());
     }
+}
+
+// Levels of objects from `t` down, `t` included.
+int Height(const Transform& t) {
+    int below = 0;
+    for (const Transform* c : t.children()) below = std::max(below, Height(*c));
+    return 1 + below;
 }
 
 struct Loaded {
     Component* component;
     const RegisteredComponent* entry;
     std::string object;
+    std::string file;
 };
 
 class Builder {
 public:
     Builder(Scene& scene, LoadContext& ctx) : scene_(scene), ctx_(ctx) {}
 
-    void Object(const Json& j, Transform* parent, const std::string& parentPath) {
+    // `depth` counts this object: 1 for a root.
+    void Object(const Json& j, Transform* parent, const std::string& parentPath, int depth) {
         if (!j.is_object()) ctx_.Fail("an object entry must be a JSON object");
         const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
         // An unnamed template instance goes by the template's name, in messages as in the scene.
@@ -88,6 +95,9 @@ public:
             const std::string tname = j["template"].get<std::string>();
             GameObject* proto = Content::Template(tname);
             if (!proto) ctx_.Fail("\"" + tname + "\" names no template");
+            if (const int height = Height(proto->transform()); depth + height - 1 > kMaxObjectDepth)
+                ctx_.Fail("\"" + tname + "\" is " + std::to_string(height) + " objects deep; here that nests beyond " +
+                          std::to_string(kMaxObjectDepth) + " levels");
             Scene* previous = SceneManager::SetCreationScene(&scene_);
             go = Instantiate(*proto, parent);  // placed relative to its parent in the scene
             SceneManager::SetCreationScene(previous);
@@ -165,7 +175,7 @@ public:
                 Component* c = go->AddComponent(entry->type->create(), entry->type);
                 FieldPathScope scope(ctx_, type);
                 entry->read(*c, cj, ctx_);
-                loaded_.push_back({c, entry, ctx_.object});
+                loaded_.push_back({c, entry, ctx_.object, ctx_.file});
             }
         }
         if (j.contains("children")) {
@@ -174,7 +184,11 @@ public:
                 FieldPathScope scope(ctx_, "children");
                 ctx_.Fail("expected a list");
             }
-            for (const Json& child : list) Object(child, &go->transform(), path);
+            if (!list.empty() && depth >= kMaxObjectDepth) {
+                FieldPathScope scope(ctx_, "children");
+                ctx_.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            }
+            for (const Json& child : list) Object(child, &go->transform(), path, depth + 1);
         }
     }
 
@@ -202,12 +216,15 @@ void Resolve(LoadContext& ctx, const Scene& scene) {
     ctx.deferred.clear();
 }
 
+// Each check names the file its object came from and the component, as fields read do.
 void Check(std::vector<Loaded>& loaded, LoadContext& ctx) {
     for (auto& l : loaded) {
+        ctx.file = l.file;
         ctx.object = l.object;
-        ctx.path.clear();
+        ctx.path.assign(1, l.entry->type->name);
         l.entry->check(*l.component, ctx);
     }
+    ctx.path.clear();
 }
 
 void BuildJson(const std::string& label, const Json& doc, const char* listKey, Scene& into) {
@@ -215,10 +232,12 @@ void BuildJson(const std::string& label, const Json& doc, const char* listKey, S
         throw ContentError(label, "", listKey, "expected a list of objects");
     LoadContext ctx;
     ctx.file = label;
-    Builder b(into, ctx);
-    for (const Json& o : doc[listKey]) b.Object(o, nullptr, "");
-    Resolve(ctx, into);
-    Check(b.loaded(), ctx);
+    Guarded(ctx, [&] {
+        Builder b(into, ctx);
+        for (const Json& o : doc[listKey]) b.Object(o, nullptr, "", 1);
+        Resolve(ctx, into);
+        Check(b.loaded(), ctx);
+    });
 }
 
 }  // namespace
@@ -231,6 +250,44 @@ std::string LoadContext::FieldPath() const {
     }
     return s;
 }
+
+namespace detail {
+
+std::string IndexField(size_t i) {
+    // Appended piece by piece: "[" + std::to_string(i) trips a false -Wrestrict in GCC 12.
+    std::string s(1, '[');
+    s += std::to_string(i);
+    s += ']';
+    return s;
+}
+
+std::string NameList(std::span<const char* const> names) {
+    std::string s;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) s += i + 1 == names.size() ? " or " : ", ";
+        s += names[i];
+    }
+    return s;
+}
+
+long long ReadInteger(const Json& j, long long min, unsigned long long max, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+    const bool inRange = j.is_number_unsigned()
+                             ? j.get<unsigned long long>() <= max
+                             : j.get<long long>() >= min &&
+                                   (j.get<long long>() < 0 || static_cast<unsigned long long>(j.get<long long>()) <= max);
+    if (!inRange) ctx.Fail("must lie from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + j.dump());
+    return j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
+}
+
+float ReadFloat(const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number");
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) ctx.Fail("out of range for a float, got " + j.dump());
+    return static_cast<float>(d);
+}
+
+}  // namespace detail
 
 void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
     if (j.is_string()) {
@@ -267,29 +324,49 @@ void Content::SetRoot(std::string assetsDir) { S().root = std::move(assetsDir); 
 const std::string& Content::Root() { return S().root; }
 
 void Content::LoadTemplates() {
+    const fs::path root(S().root);
+    std::error_code ec;
+    const fs::file_status status = fs::status(root, ec);
+    if (!fs::exists(status)) throw ContentError(root.string(), "", "", "the assets folder does not exist");
+    if (!fs::is_directory(status)) throw ContentError(root.string(), "", "", "the assets folder is not a folder");
+    std::vector<std::pair<std::string, std::string>> texts;
+    Guarded(LoadContext{}, [&] {
+        std::vector<fs::path> files;
+        const fs::path dir = root / "templates";
+        if (fs::is_directory(dir))
+            for (auto& e : fs::directory_iterator(dir))
+                if (e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        if (files.empty() && SceneNames().empty())
+            throw ContentError(root.string(), "", "", "the assets folder holds no templates and no scenes");
+        for (const auto& f : files) {
+            const std::string label = Relative(f);
+            texts.emplace_back(label, ReadContentFile(f, label));
+        }
+    });
+    LoadTemplatesFromTexts(texts);
+}
+
+void Content::LoadTemplatesFromTexts(const std::vector<std::pair<std::string, std::string>>& files) {
     S().templates = std::make_unique<Scene>("Templates", false);
     Scene& into = *S().templates;
-    std::vector<fs::path> files;
-    const fs::path dir = fs::path(S().root) / "templates";
-    if (fs::exists(dir))
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     // All files first, then references: templates may name each other in any order.
     LoadContext ctx;
-    std::vector<Loaded> loaded;
-    for (const auto& f : files) {
-        const std::string label = Relative(f);
-        Json doc = Parse(label, ReadFile(f));
-        if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_array())
-            throw ContentError(label, "", "templates", "expected a list of objects");
-        ctx.file = label;
-        Builder b(into, ctx);
-        for (const Json& o : doc["templates"]) b.Object(o, nullptr, "");
-        for (auto& l : b.loaded()) loaded.push_back(l);
-    }
-    Resolve(ctx, into);
-    Check(loaded, ctx);
+    Guarded(ctx, [&] {
+        std::vector<Loaded> loaded;
+        for (const auto& [label, text] : files) {
+            ctx.file = label;
+            ctx.object.clear();
+            const Json doc = ParseContent(label, text);
+            if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_array())
+                throw ContentError(label, "", "templates", "expected a list of objects");
+            Builder b(into, ctx);
+            for (const Json& o : doc["templates"]) b.Object(o, nullptr, "", 1);
+            for (auto& l : b.loaded()) loaded.push_back(l);
+        }
+        Resolve(ctx, into);
+        Check(loaded, ctx);
+    });
 }
 
 GameObject* Content::Template(std::string_view name) {
@@ -302,30 +379,34 @@ GameObject* Content::Template(std::string_view name) {
 std::vector<std::string> Content::SceneNames() {
     std::vector<std::string> names;
     const fs::path dir = fs::path(S().root) / "scenes";
-    if (fs::exists(dir))
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool Content::SceneExists(const std::string& name) {
-    return fs::exists(fs::path(S().root) / "scenes" / (name + ".json"));
+    std::error_code ec;
+    return fs::exists(fs::path(S().root) / "scenes" / (name + ".json"), ec);
 }
 
 void Content::BuildScene(const std::string& name, Scene& into) {
     const fs::path f = fs::path(S().root) / "scenes" / (name + ".json");
     const std::string label = Relative(f);
-    if (!fs::exists(f)) throw ContentError(label, "", "", "no such scene");
-    BuildJson(label, Parse(label, ReadFile(f)), "objects", into);
+    if (!SceneExists(name)) throw ContentError(label, "", "", "no such scene");
+    BuildJson(label, ParseContent(label, ReadContentFile(f, label)), "objects", into);
 }
 
 void Content::BuildFromText(const std::string& label, const std::string& text, Scene& into) {
-    BuildJson(label, Parse(label, text), "objects", into);
+    BuildJson(label, ParseContent(label, text), "objects", into);
 }
 
 void Content::ValidateScenes() {
-    for (const auto& name : SceneNames()) {
+    const std::vector<std::string> names = SceneNames();
+    if (names.empty()) throw ContentError(S().root, "", "", "the assets folder holds no scenes");
+    for (const auto& name : names) {
         Scene scratch(name, false);
         BuildScene(name, scratch);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -16,8 +17,11 @@ public:
     static void SetRoot(std::string assetsDir);
     static const std::string& Root();
 
-    // Loads every template file; call once before the first scene.
+    // Loads every template file; call once before the first scene. A missing assets folder, a
+    // file in its place or one holding no content is a fault too.
     static void LoadTemplates();
+    // Loads templates from (file label, JSON text) pairs, as if they were the template files.
+    static void LoadTemplatesFromTexts(const std::vector<std::pair<std::string, std::string>>& files);
     // The root object of a template, or null.
     static GameObject* Template(std::string_view name);
 
@@ -25,7 +29,8 @@ public:
     static bool SceneExists(const std::string& name);
     // Builds a scene's objects into `into` (which is not live yet).
     static void BuildScene(const std::string& name, Scene& into);
-    // Builds every scene once and throws it away: faults show before the first frame.
+    // Builds every scene once and throws it away: faults show before the first frame. An assets
+    // folder without scenes is a fault.
     static void ValidateScenes();
     // Lets SceneManager load scenes from content.
     static void InstallSceneBuilder();

@@ -4,15 +4,19 @@
 //     static void Reflect(platform::TypeBuilder<MyController>& t) { t.Field("speed", &MyController::speed); }
 // and TOLVANE_REGISTER_COMPONENT(MyController) in its source file.
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/content/ContentError.h"
+#include "platform/content/EnumNames.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -78,6 +82,14 @@ template <class T, class = void>
 struct FieldCodec;
 
 namespace detail {
+// "[i]", the field path part of a list element.
+std::string IndexField(size_t i);
+// "A, B or C", for messages.
+std::string NameList(std::span<const char* const> names);
+// Fails unless `j` is a whole number from `min` to `max`; gives it.
+long long ReadInteger(const Json& j, long long min, unsigned long long max, LoadContext& ctx);
+// Fails unless `j` is a number a float holds.
+float ReadFloat(const Json& j, LoadContext& ctx);
 template <class T, class = void>
 struct HasMemberReflect : std::false_type {};
 template <class T>
@@ -150,6 +162,18 @@ TypeTable<Owner>& TableOf() {
     return table;
 }
 
+// Runs `read`; whatever else it throws becomes a ContentError at the current file, object and field.
+template <class F>
+void ReadGuarded(LoadContext& ctx, F&& read) {
+    try {
+        read();
+    } catch (const ContentError&) {
+        throw;
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("cannot be read: ") + e.what());
+    }
+}
+
 // Reads a JSON object into `value` field by field; fields left out keep the code's defaults.
 template <class Owner>
 void ReadFields(const Json& j, Owner& value, LoadContext& ctx, const char* skip = nullptr) {
@@ -161,7 +185,7 @@ void ReadFields(const Json& j, Owner& value, LoadContext& ctx, const char* skip 
         for (auto& f : table.fields) {
             if (f.name != it.key()) continue;
             FieldPathScope scope(ctx, f.name);
-            f.read(value, it.value(), ctx);
+            ReadGuarded(ctx, [&] { f.read(value, it.value(), ctx); });
             found = true;
             break;
         }
@@ -199,8 +223,8 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool kHasRefs = false;
     static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected a whole number");
-        v = j.get<T>();
+        v = static_cast<T>(detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<T>::min()),
+                                                static_cast<unsigned long long>(std::numeric_limits<T>::max()), ctx));
     }
 };
 
@@ -208,8 +232,12 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool kHasRefs = false;
     static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number");
-        v = j.get<T>();
+        if constexpr (std::is_same_v<T, float>) {
+            v = detail::ReadFloat(j, ctx);
+        } else {
+            if (!j.is_number()) ctx.Fail("expected a number");
+            v = j.get<T>();
+        }
     }
 };
 
@@ -222,28 +250,48 @@ struct FieldCodec<std::string> {
     }
 };
 
+// Enumerations with member names (see EnumNames.h) read a name or a member's number; others
+// read a number of their type, or a name their ToString gives.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool kHasRefs = false;
     static void Read(const Json& j, E& v, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
-        }
-        if constexpr (detail::HasToString<E>::value) {
+        using U = std::underlying_type_t<E>;
+        if constexpr (NamedEnum<E>) {
+            const std::span<const char* const> names = MemberNamesOf<E>();
             if (j.is_string()) {
-                const std::string s = j.get<std::string>();
-                for (int i = 0; i < 64; ++i) {
-                    const char* name = ToString(static_cast<E>(i));
-                    if (name && s == name) {
+                const std::string& s = j.get_ref<const std::string&>();
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (s == names[i]) {
                         v = static_cast<E>(i);
                         return;
                     }
-                }
-                ctx.Fail("\"" + s + "\" is not a member");
+                ctx.Fail("\"" + s + "\" is not " + detail::NameList(names));
             }
+            if (!j.is_number_integer()) ctx.Fail("expected " + detail::NameList(names) + " or its number");
+            v = static_cast<E>(detail::ReadInteger(j, 0, names.size() - 1, ctx));
+        } else {
+            if (j.is_number_integer()) {
+                v = static_cast<E>(detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<U>::min()),
+                                                       static_cast<unsigned long long>(std::numeric_limits<U>::max()),
+                                                       ctx));
+                return;
+            }
+            if constexpr (detail::HasToString<E>::value) {
+                if (j.is_string()) {
+                    const std::string& s = j.get_ref<const std::string&>();
+                    for (int i = 0; i < 64; ++i) {
+                        const char* name = ToString(static_cast<E>(i));
+                        if (name && s == name) {
+                            v = static_cast<E>(i);
+                            return;
+                        }
+                    }
+                    ctx.Fail("\"" + s + "\" is not a member");
+                }
+            }
+            ctx.Fail("expected a member name or number");
         }
-        ctx.Fail("expected a member name or number");
     }
 };
 
@@ -253,7 +301,7 @@ inline void ReadFloats(const Json& j, float* out, size_t n, size_t minN, LoadCon
         ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.Fail("expected numbers");
-        out[i] = j[i].get<float>();
+        out[i] = ReadFloat(j[i], ctx);
     }
 }
 }  // namespace detail
@@ -301,7 +349,7 @@ struct FieldCodec<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            FieldPathScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope scope(ctx, detail::IndexField(i));
             FieldCodec<T>::Read(j[i], v[i], ctx);
         }
     }

@@ -1,11 +1,12 @@
 #include "platform/render/RenderAssets.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <map>
-#include <sstream>
 
 #include "platform/content/Content.h"
+#include "platform/content/ContentParse.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +30,8 @@ State& S() {
 void ReadLibrary() {
     State& s = S();
     if (s.libraryRead) return;
-    s.libraryRead = true;
     auto readDir = [](const char* dir, const char* key, std::map<std::string, std::pair<std::string, Json>>& out) {
+        out.clear();
         const fs::path path = fs::path(Content::Root()) / dir;
         if (!fs::exists(path)) return;
         std::vector<fs::path> files;
@@ -38,16 +39,8 @@ void ReadLibrary() {
             if (e.path().extension() == ".json") files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
-            std::ifstream in(f);
-            std::stringstream ss;
-            ss << in.rdbuf();
             const std::string label = std::string(dir) + "/" + f.filename().string();
-            Json doc;
-            try {
-                doc = Json::parse(ss.str());
-            } catch (const Json::parse_error& e) {
-                throw ContentError(label, "", "", std::string("does not parse: ") + e.what());
-            }
+            const Json doc = ParseContent(label, ReadContentFile(f, label));
             if (!doc.is_object() || !doc.contains(key) || !doc[key].is_object())
                 throw ContentError(label, "", key, "expected an object of named entries");
             for (auto it = doc[key].begin(); it != doc[key].end(); ++it) out[it.key()] = {label, it.value()};
@@ -55,6 +48,7 @@ void ReadLibrary() {
     };
     readDir("meshes", "meshes", s.meshSpecs);
     readDir("materials", "materials", s.materialSpecs);
+    s.libraryRead = true;  // only once whole: a fault is met again on the next look-up
 }
 
 Vector3 Vec(const Json& j, LoadContext& ctx, Vector3 fallback) {
@@ -70,9 +64,21 @@ Color Col(const Json& j, LoadContext& ctx) {
     return c;
 }
 
-const Json& Get(const Json& j, const char* key) {
-    static const Json null;
-    return j.contains(key) ? j[key] : null;
+// What one generated part adds (see Mesh): a box or frustum has six quads; a cylinder four
+// triangles a side.
+constexpr size_t kBoxVertices = 36;
+constexpr size_t kCylinderVerticesPerSide = 12;
+
+// The keys a part of each shape takes.
+bool PartTakes(std::string_view shape, std::string_view key) {
+    if (key == "at" || key == "color" || key == shape) return true;
+    if (shape == "box") return key == "rotation";
+    if (shape == "frustum") return key == "top";
+    return key == "axis" || key == "sides";
+}
+
+[[noreturn]] void FailTooManyVertices(LoadContext& ctx) {
+    ctx.Fail("the mesh would have more than " + std::to_string(RenderAssets::kMaxMeshVertices) + " vertices");
 }
 
 }  // namespace
@@ -80,33 +86,92 @@ const Json& Get(const Json& j, const char* key) {
 MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
     if (!spec.is_object() || !spec.contains("parts") || !spec["parts"].is_array())
         ctx.Fail("a mesh needs a list of \"parts\"");
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (it.key() != "parts") {
+            FieldPathScope scope(ctx, it.key());
+            ctx.Fail("unknown field");
+        }
     auto mesh = std::make_shared<Mesh>();
     const Json& parts = spec["parts"];
+    size_t vertices = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
-        FieldPathScope scope(ctx, "parts[" + std::to_string(i) + "]");
+        FieldPathScope scope(ctx, "parts" + detail::IndexField(i));
         const Json& p = parts[i];
         if (!p.is_object()) ctx.Fail("expected an object");
-        const Vector3 at = Vec(Get(p, "at"), ctx, {});
-        const Color color = Col(Get(p, "color"), ctx);
-        if (p.contains("box")) {
-            mesh->AddBox(at, Vec(p["box"], ctx, {1, 1, 1}), color, Quaternion::Euler(Vec(Get(p, "rotation"), ctx, {})));
-        } else if (p.contains("frustum")) {
-            const float top = Get(p, "top").is_number() ? p["top"].get<float>() : 1.f;
-            mesh->AddFrustum(at, Vec(p["frustum"], ctx, {1, 1, 1}), top, color);
-        } else if (p.contains("cylinder")) {
-            const Json& c = p["cylinder"];
-            if (!c.is_array() || c.size() != 2 || !c[0].is_number() || !c[1].is_number())
-                ctx.Fail("\"cylinder\" needs [radius, length]");
+        const char* kind = nullptr;
+        for (const char* k : {"box", "frustum", "cylinder"})
+            if (p.contains(k)) {
+                if (kind) ctx.Fail("a part is one of \"box\", \"frustum\" or \"cylinder\", not both \"" +
+                                   std::string(kind) + "\" and \"" + k + "\"");
+                kind = k;
+            }
+        if (!kind) ctx.Fail("a part is a \"box\", \"frustum\" or \"cylinder\"");
+        const std::string_view shape = kind;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (!PartTakes(shape, it.key())) {
+                FieldPathScope field(ctx, it.key());
+                ctx.Fail("unknown field for a " + std::string(shape));
+            }
+        Vector3 at;
+        Color color = Color::white();
+        if (p.contains("at")) {
+            FieldPathScope field(ctx, "at");
+            at = Vec(p["at"], ctx, {});
+        }
+        if (p.contains("color")) {
+            FieldPathScope field(ctx, "color");
+            color = Col(p["color"], ctx);
+        }
+        if (shape == "box") {
+            Vector3 size, rotation;
+            {
+                FieldPathScope field(ctx, "box");
+                size = Vec(p["box"], ctx, {1, 1, 1});
+            }
+            if (p.contains("rotation")) {
+                FieldPathScope field(ctx, "rotation");
+                rotation = Vec(p["rotation"], ctx, {});
+            }
+            vertices += kBoxVertices;
+            if (vertices > kMaxMeshVertices) FailTooManyVertices(ctx);
+            mesh->AddBox(at, size, color, Quaternion::Euler(rotation));
+        } else if (shape == "frustum") {
+            Vector3 size;
+            float top = 1.f;
+            {
+                FieldPathScope field(ctx, "frustum");
+                size = Vec(p["frustum"], ctx, {1, 1, 1});
+            }
+            if (p.contains("top")) {
+                FieldPathScope field(ctx, "top");
+                FieldCodec<float>::Read(p["top"], top, ctx);
+            }
+            vertices += kBoxVertices;
+            if (vertices > kMaxMeshVertices) FailTooManyVertices(ctx);
+            mesh->AddFrustum(at, size, top, color);
+        } else {
+            float dims[2]{};
+            {
+                FieldPathScope field(ctx, "cylinder");
+                const Json& c = p["cylinder"];
+                if (!c.is_array() || c.size() != 2) ctx.Fail("\"cylinder\" needs [radius, length]");
+                detail::ReadFloats(c, dims, 2, 2, ctx);
+            }
             int axis = 1;
             if (p.contains("axis")) {
+                FieldPathScope field(ctx, "axis");
                 const std::string a = p["axis"].is_string() ? p["axis"].get<std::string>() : "";
                 if (a != "x" && a != "y" && a != "z") ctx.Fail("\"axis\" must be \"x\", \"y\" or \"z\"");
                 axis = a == "x" ? 0 : a == "y" ? 1 : 2;
             }
-            const int sides = Get(p, "sides").is_number_integer() ? p["sides"].get<int>() : 12;
-            mesh->AddCylinder(at, c[0].get<float>(), c[1].get<float>(), axis, sides, color);
-        } else {
-            ctx.Fail("a part is a \"box\", \"frustum\" or \"cylinder\"");
+            int sides = 12;
+            if (p.contains("sides")) {
+                FieldPathScope field(ctx, "sides");
+                sides = static_cast<int>(detail::ReadInteger(p["sides"], kMinCylinderSides, kMaxCylinderSides, ctx));
+            }
+            vertices += kCylinderVerticesPerSide * static_cast<size_t>(sides);
+            if (vertices > kMaxMeshVertices) FailTooManyVertices(ctx);
+            mesh->AddCylinder(at, dims[0], dims[1], axis, sides, color);
         }
     }
     mesh->RecalculateBounds();

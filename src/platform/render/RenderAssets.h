@@ -2,7 +2,7 @@
 // Content codecs for meshes and materials. A mesh is named ("mesh": "CoinMesh", from
 // assets/meshes/*.json) or written inline as generated parts:
 //   {"parts": [{"box": [w, h, d], "at": [x, y, z], "rotation": [ex, ey, ez], "color": "#rrggbb"},
-//              {"cylinder": [radius, length], "axis": "x", "sides": 12, "at": [...], "color": ...},
+//              {"cylinder": [radius, length], "axis": "x", "sides": 12, "at": [...], "color": ...},  (3..256 sides)
 //              {"frustum": [w, h, d], "top": 0.8, "at": [...], "color": ...}]}
 // A material is named (assets/materials/*.json) or inline: {"color": ..., "mode": "transparent"}.
 // Equal specs share one mesh or material, so their renderers batch.
@@ -14,6 +14,11 @@ namespace platform {
 
 class RenderAssets {
 public:
+    // Bounds of generated meshes; content outside them is refused.
+    static constexpr int kMinCylinderSides = 3;
+    static constexpr int kMaxCylinderSides = 256;
+    static constexpr size_t kMaxMeshVertices = 65536;
+
     static MeshPtr LoadMesh(const Json& spec, LoadContext& ctx);
     static MaterialPtr LoadMaterial(const Json& spec, LoadContext& ctx);
     static MeshPtr BuildMesh(const Json& spec, LoadContext& ctx);

@@ -1,0 +1,145 @@
+#include "platform/content/ContentParse.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/content/ContentError.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+// Builds the document from the parser's events (the parser itself does not recurse), refusing
+// nesting beyond the bound, and keeps the path being read so that a fault can name the object
+// (by the "name" fields seen so far) and the field.
+class DocumentBuilder {
+public:
+    DocumentBuilder(const std::string& label, std::string_view text) : label_(label), text_(text) {}
+
+    Json& document() { return root_; }
+
+    bool null() { return Put(Json(nullptr)); }
+    bool boolean(bool v) { return Put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(Json(v)); }
+    bool string(Json::string_t& v) {
+        if (!frames_.empty() && !frames_.back().array && frames_.back().key == "name") frames_.back().name = v;
+        return Put(Json(std::move(v)));
+    }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(Json::object(), false); }
+    bool start_array(std::size_t) { return Open(Json::array(), true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(Json::string_t& k) {
+        Frame& f = frames_.back();
+        f.key = k;
+        f.slot = &(*f.value)[k];
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception& e) {
+        if (e.id == 406)  // a number beyond a double
+            Fail("number out of range at line " + std::to_string(LineAt(position)) + ": " + token);
+        Fail(std::string("does not parse: ") + e.what());
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        size_t count = 0;  // elements so far (arrays)
+        std::string key;   // key being read (objects)
+        std::string name;  // the object's "name", once read
+        Json* value = nullptr;
+        Json* slot = nullptr;
+    };
+
+    Json* Place(Json&& v) {
+        if (frames_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& f = frames_.back();
+        if (f.array) {
+            f.value->push_back(std::move(v));
+            ++f.count;
+            return &f.value->back();
+        }
+        *f.slot = std::move(v);
+        return f.slot;
+    }
+    bool Put(Json&& v) {
+        Place(std::move(v));
+        return true;
+    }
+    bool Open(Json&& v, bool array) {
+        if (frames_.size() >= static_cast<size_t>(kMaxJsonDepth))
+            Fail("nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        Json* at = Place(std::move(v));
+        frames_.push_back({array, 0, "", "", at, nullptr});
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    // The object is the chain of names seen; the field is the path below the innermost of them.
+    [[noreturn]] void Fail(const std::string& message) const {
+        std::string object, field;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (!f.name.empty()) {
+                object += (object.empty() ? "" : "/") + f.name;
+                field.clear();
+            }
+            if (f.array) {
+                const bool inner = i + 1 == frames_.size();
+                field += "[" + std::to_string(inner ? f.count : f.count - 1) + "]";
+            } else if (!f.key.empty()) {
+                field += (field.empty() ? "" : ".") + f.key;
+            }
+        }
+        throw ContentError(label_, object, field, message);
+    }
+    size_t LineAt(size_t position) const {
+        const std::string_view before = text_.substr(0, std::min(position, text_.size()));
+        return 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    }
+
+    const std::string& label_;
+    std::string_view text_;
+    Json root_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+Json ParseContent(const std::string& label, std::string_view text) {
+    DocumentBuilder builder(label, text);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return std::move(builder.document());
+}
+
+std::string ReadContentFile(const fs::path& path, const std::string& label) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) throw ContentError(label, "", "", "no such file");
+    if (!fs::is_regular_file(status)) throw ContentError(label, "", "", "is not a file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw ContentError(label, "", "", "cannot be read: " + ec.message());
+    if (size > kMaxContentFileBytes)
+        throw ContentError(label, "", "", "is larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(label, "", "", "cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw ContentError(label, "", "", "cannot be read");
+    return ss.str();
+}
+
+}  // namespace platform
