@@ -91,8 +91,7 @@ void CenterPillarController::Reflect(platform::TypeBuilder<CenterPillarControlle
         .Field("meshRenderer", &CenterPillarController::meshRenderer);
     t.Check([](const CenterPillarController& self, const platform::ContentCheck& c) {
         if (!self.meshRenderer) c.Fail("meshRenderer", "a centre square needs its mesh renderer");
-        const int size = static_cast<int>(self.centerPillarSizeType);
-        if (size < 0 || size > 4) c.Fail("centerPillarSizeType", "not a size class");
+        if (!platform::IsMember(self.centerPillarSizeType)) c.Fail("centerPillarSizeType", "not a size class");
     });
 }
 

@@ -39,8 +39,7 @@ void FadingSquareController::Reflect(platform::TypeBuilder<FadingSquareControlle
         .Field("meshRenderer", &FadingSquareController::meshRenderer);
     t.Check([](const FadingSquareController& self, const platform::ContentCheck& c) {
         if (!self.meshRenderer) c.Fail("meshRenderer", "a fading square needs its mesh renderer");
-        const int size = static_cast<int>(self.fadingSquareSizeType);
-        if (size < 0 || size > 4) c.Fail("fadingSquareSizeType", "not a size class");
+        if (!platform::IsMember(self.fadingSquareSizeType)) c.Fail("fadingSquareSizeType", "not a size class");
     });
 }
 

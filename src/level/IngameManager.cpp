@@ -6,6 +6,7 @@
 #include "effects/EffectManager.h"
 #include "effects/ItemController.h"
 #include "level/CenterPillarController.h"
+#include "level/CourseContentCheck.h"
 #include "level/FadingSquareController.h"
 #include "level/LevelConfigReflect.h"
 #include "level/PillarController.h"
@@ -417,89 +418,6 @@ void IngameManager::CreateScreenshot() {}
 
 bool IngameManager::IsRewardedVideoAdReady() const { return rewardedVideoReadyStandIn && rewardedVideoReadyStandIn(); }
 
-// --- content -----------------------------------------------------------------------------------
-
-namespace {
-
-const char* SizeName(int s) { return Tolvane::ToString(static_cast<PillarSizeType>(s)); }
-
-// What the course can ask of the pools and the effect pools, checked once all objects of the
-// scene exist: for every surface the player can choose, a finish pillar, the NORMAL first pillar
-// and every size a config can draw (an empty size list draws SMALL); the centre squares those
-// draws map to, plus MEDIUM for the finish pillar; fading squares for every pillar in use,
-// finish pillars included.
-void CheckCourseContent(const IngameManager& self, const platform::ContentCheck& c) {
-    const platform::Scene* scene = self.gameObject().scene();
-    if (!scene) return;
-    const PoolManager* pools = nullptr;
-    const EffectManager* effects = nullptr;
-    for (const auto& object : scene->objects()) {
-        if (!pools) pools = object->GetComponent<PoolManager>();
-        if (!effects) effects = object->GetComponent<EffectManager>();
-    }
-    if (!pools) return;
-
-    // Sizes the draw can give, with the field that asks for each (for the message).
-    bool drawn[5] = {false, false, false, false, false};
-    std::string askedBy[5];
-    for (size_t i = 0; i < self.listLevelConfig.size(); ++i) {
-        const Tolvane::LevelConfig& config = self.listLevelConfig[i];
-        const std::string at = "listLevelConfig[" + std::to_string(i) + "].listPillarSizeTypeFrequency";
-        if (config.listPillarConfig.size() >= 2 && config.listPillarSizeTypeFrequency.empty() && !drawn[0]) {
-            drawn[0] = true;
-            askedBy[0] = at;
-        }
-        for (size_t k = 0; k < config.listPillarSizeTypeFrequency.size(); ++k) {
-            const int s = static_cast<int>(config.listPillarSizeTypeFrequency[k].pillarSizeType);
-            if (s < 0 || s > 4 || drawn[s]) continue;
-            drawn[s] = true;
-            askedBy[s] = at + "[" + std::to_string(k) + "]";
-        }
-    }
-    const std::string poolsName = "the pools (" + pools->gameObject().name + ")";
-
-    for (int surfaceValue = 0; surfaceValue <= 5; ++surfaceValue) {
-        const auto surface = static_cast<Tolvane::PillarSurfaceType>(surfaceValue);
-        const std::string surfaceName = Tolvane::ToString(surface);
-        if (!pools->FindFinishedPillarTemplate(surface))
-            c.Fail("listLevelConfig", poolsName + " have no " + surfaceName + " finish pillar");
-        if (!pools->FindPillarTemplate(surface, PillarSizeType::NORMAL))
-            c.Fail("listLevelConfig",
-                   poolsName + " have no NORMAL " + surfaceName + " pillar, which every level starts on");
-        for (int s = 0; s <= 4; ++s)
-            if (drawn[s] && !pools->FindPillarTemplate(surface, static_cast<PillarSizeType>(s)))
-                c.Fail(askedBy[s], poolsName + " have no " + SizeName(s) + " " + surfaceName + " pillar");
-    }
-
-    bool square[5] = {false, false, true, false, false};  // MEDIUM: the finish pillar's square
-    for (int s = 0; s <= 4; ++s)
-        if (drawn[s]) square[static_cast<int>(Tolvane::ToCenterPillarSizeType(static_cast<PillarSizeType>(s)))] = true;
-    for (int s = 0; s <= 4; ++s)
-        if (square[s] && !pools->FindCenterPillarTemplate(static_cast<Tolvane::CenterPillarSizeType>(s)))
-            c.Fail(s == 2 && !drawn[2] ? "listLevelConfig" : askedBy[s],
-                   poolsName + " have no " + SizeName(s) + " centre square");
-
-    if (!effects) return;
-    bool fading[5] = {false, true, false, false, false};  // NORMAL: the first pillar
-    for (int s = 0; s <= 4; ++s)
-        if (drawn[s]) fading[static_cast<int>(Tolvane::ToFadingSquareSizeType(static_cast<PillarSizeType>(s)))] = true;
-    for (int surfaceValue = 0; surfaceValue <= 5; ++surfaceValue)
-        if (const PillarController* finish =
-                pools->FindFinishedPillarTemplate(static_cast<Tolvane::PillarSurfaceType>(surfaceValue)))
-            fading[static_cast<int>(Tolvane::ToFadingSquareSizeType(finish->pillarSizeType))] = true;
-    for (int s = 0; s <= 4; ++s) {
-        if (!fading[s]) continue;
-        bool found = false;
-        for (const Ref<FadingSquareController>& ref : effects->fadingSquareControllers)
-            found = found || (ref && static_cast<int>(ref->fadingSquareSizeType) == s);
-        if (!found)
-            c.Fail(drawn[s] ? askedBy[s] : "listLevelConfig",
-                   "the effect pools (" + effects->gameObject().name + ") have no " + SizeName(s) + " fading square");
-    }
-}
-
-}  // namespace
-
 void IngameManager::Reflect(platform::TypeBuilder<IngameManager>& t) {
     t.Field("testingLevel", &IngameManager::testingLevel)
         .Field("reviveWaitTime", &IngameManager::reviveWaitTime)
@@ -515,7 +433,7 @@ void IngameManager::Reflect(platform::TypeBuilder<IngameManager>& t) {
         if (!(self.roadPlacingSpeed > 0)) c.Fail("roadPlacingSpeed", "a road must tip at a positive speed");
         if (!(self.reviveWaitTime >= 0)) c.Fail("reviveWaitTime", "cannot be negative");
         if (self.testingLevel < 0) c.Fail("testingLevel", "0 turns it off; a level number is positive");
-        CheckCourseContent(self, c);
+        Tolvane::CheckCourseContent(self, c);
     });
 }
 

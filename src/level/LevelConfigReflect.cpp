@@ -21,8 +21,7 @@ void Reflect(platform::TypeBuilder<PillarConfig>& t) {
         .Field("minPillarDistance", &PillarConfig::minPillarDistance)
         .Field("maxPillarDistance", &PillarConfig::maxPillarDistance);
     t.Check([](const PillarConfig& self, const platform::ContentCheck& c) {
-        const int value = static_cast<int>(self.pillarDirection);
-        if (value < 0 || value > 1) c.Fail("pillarDirection", "not a direction");
+        if (!platform::IsMember(self.pillarDirection)) c.Fail("pillarDirection", "not a direction");
         for (auto [name, v] : {std::pair{"minPillarDistance", self.minPillarDistance},
                                std::pair{"maxPillarDistance", self.maxPillarDistance}})
             if (v < L::kMinPillarDistance || v > L::kMaxPillarDistance)
@@ -37,8 +36,7 @@ void Reflect(platform::TypeBuilder<PillarSizeTypeFrequency>& t) {
     t.Field("pillarSizeType", &PillarSizeTypeFrequency::pillarSizeType)
         .Field("appearanceFrequency", &PillarSizeTypeFrequency::appearanceFrequency);
     t.Check([](const PillarSizeTypeFrequency& self, const platform::ContentCheck& c) {
-        const int value = static_cast<int>(self.pillarSizeType);
-        if (value < 0 || value > 4) c.Fail("pillarSizeType", "not a size class");
+        if (!platform::IsMember(self.pillarSizeType)) c.Fail("pillarSizeType", "not a size class");
         // Written so that NaN fails too.
         if (!(self.appearanceFrequency >= L::kMinAppearanceFrequency &&
               self.appearanceFrequency <= L::kMaxAppearanceFrequency))

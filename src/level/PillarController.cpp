@@ -62,10 +62,8 @@ void PillarController::Reflect(platform::TypeBuilder<PillarController>& t) {
         .Field("meshRenderer", &PillarController::meshRenderer);
     t.Check([](const PillarController& self, const platform::ContentCheck& c) {
         if (!self.meshRenderer) c.Fail("meshRenderer", "a pillar needs its mesh renderer: its corners come from it");
-        const int surface = static_cast<int>(self.pillarSurfaceType);
-        if (surface < 0 || surface > 5) c.Fail("pillarSurfaceType", "not a surface type");
-        const int size = static_cast<int>(self.pillarSizeType);
-        if (size < 0 || size > 4) c.Fail("pillarSizeType", "not a size class");
+        if (!platform::IsMember(self.pillarSurfaceType)) c.Fail("pillarSurfaceType", "not a surface type");
+        if (!platform::IsMember(self.pillarSizeType)) c.Fail("pillarSizeType", "not a size class");
     });
 }
 

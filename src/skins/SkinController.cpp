@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/StoreKeys.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderAssets.h"
@@ -103,6 +104,8 @@ void SkinController::Reflect(platform::TypeBuilder<SkinController>& t) {
         .Field("meshRenders", &SkinController::meshRenders);
     t.Check([](const SkinController& self, const platform::ContentCheck& c) {
         if (self.skinName.empty()) c.Fail("skinName", "a skin needs a name: it keys its unlock flag");
+        if (const std::string fault = Tolvane::StoreKeyNameFault(self.skinName); !fault.empty())
+            c.Fail("skinName", fault);
         if (self.skinPrice < 0) c.Fail("skinPrice", "a price cannot be negative");
         if (self.meshFilters.empty() || !self.meshFilters[0]) c.Fail("meshFilters", "element 0 must be the car body");
         if (self.meshRenders.empty() || !self.meshRenders[0]) c.Fail("meshRenders", "element 0 must be the car body");

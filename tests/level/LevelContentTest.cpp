@@ -137,8 +137,8 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
          "IngameManager.listLevelConfig\"", "no NORMAL ICE pillar"},
         {"no finish pillar", [&](Json& s) { pools(s)["pillarTypeDatas"][2]["finishedPillarControl"] = nullptr; },
          "IngameManager.listLevelConfig\"", "no SAND finish pillar"},
-        {"no MEDIUM centre square", [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); }, "IngameManager.listLevelConfig[",
-         "no MEDIUM centre square"},
+        {"no MEDIUM centre square", [&](Json& s) { pools(s)["centerPillarControllers"].erase(2); },
+         "IngameManager.listLevelConfig[", "no MEDIUM centre square"},
         {"no fading square", [&](Json& s) { Component(s, "Effects")["fadingSquareControllers"].erase(4); },
          "IngameManager.listLevelConfig[0]", "no HUGE fading square"},
         {"pillar filed under another surface",
@@ -177,8 +177,20 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
              level(s)["listLevelConfig"][3]["maxRoadPathScalingSpeed"] = 90;
          },
          "IngameManager.listLevelConfig[3].minRoadPathScalingSpeed", "above"},
-        {"a pillar that cannot rise", [&](Json& s) { level(s)["platformMovingUpSpeed"] = 0; }, "IngameManager.platformMovingUpSpeed\"",
-         "positive"},
+        {"a size beyond the enumeration",
+         [&](Json& s) { level(s)["listLevelConfig"][1]["listPillarSizeTypeFrequency"][0]["pillarSizeType"] = 7; },
+         "IngameManager.listLevelConfig[1].listPillarSizeTypeFrequency[0].pillarSizeType\"", "from 0 to 4, got 7"},
+        {"a direction that is no member",
+         [&](Json& s) { level(s)["listLevelConfig"][0]["listPillarConfig"][1]["pillarDirection"] = "UP"; },
+         "IngameManager.listLevelConfig[0].listPillarConfig[1].pillarDirection\"", "\"UP\" is not FORWARD or RIGHT"},
+        {"a surface given as a negative number",
+         [&](Json& s) { pools(s)["pillarTypeDatas"][0]["pillarSurfaceType"] = -1; },
+         "PoolManager.pillarTypeDatas[0].pillarSurfaceType\"", "from 0 to 5, got -1"},
+        {"a coin count beyond 32 bits",
+         [&](Json& s) { level(s)["listLevelConfig"][0]["maxCoinsOnOneRoad"] = 4294967301LL; },
+         "IngameManager.listLevelConfig[0].maxCoinsOnOneRoad\"", "got 4294967301"},
+        {"a pillar that cannot rise", [&](Json& s) { level(s)["platformMovingUpSpeed"] = 0; },
+         "IngameManager.platformMovingUpSpeed\"", "positive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

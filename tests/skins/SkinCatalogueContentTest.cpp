@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/content/ContentError.h"
 
 #include "services/ServicesTestKit.h"
 
@@ -67,6 +76,92 @@ TEST_F(SkinCatalogueContentTest, SixOrMoreDistinctCarsOnARisingPriceCurve) {
     }
     EXPECT_EQ(paints.size(), skins.size());
     EXPECT_EQ(shapes.size(), skins.size());
+}
+
+// The shipped template files, by label, each open to an edit before loading.
+std::vector<std::pair<std::string, nlohmann::json>> ShippedTemplates() {
+    std::vector<std::pair<std::string, nlohmann::json>> files;
+    for (const char* name : {"course", "pillars", "services", "skins"}) {
+        std::ifstream in(platform::Content::Root() + "/templates/" + name + ".json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        files.emplace_back(std::string("assets/templates/") + name + ".json", nlohmann::json::parse(ss.str()));
+    }
+    return files;
+}
+
+nlohmann::json& ComponentOf(nlohmann::json& file, const std::string& object, const std::string& type) {
+    for (auto& o : file["templates"])
+        if (o.value("name", "") == object)
+            for (auto& c : o["components"])
+                if (c.value("type", "") == type) return c;
+    ADD_FAILURE() << "no " << type << " on " << object;
+    static nlohmann::json none;
+    return none;
+}
+
+TEST_F(SkinCatalogueContentTest, NamesThatWouldShareAStoreKeyAndNumbersOutOfRangeAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json& skins, nlohmann::json& services)> edit;
+        const char* file;
+        const char* object;
+        const char* field;
+        const char* message;
+    };
+    auto skinName = [](const char* value) {
+        return [value](nlohmann::json& skins, nlohmann::json&) {
+            ComponentOf(skins, "SkinRacer", "SkinController")["skinName"] = value;
+        };
+    };
+    const char* const skins = "assets/templates/skins.json";
+    const Case cases[] = {
+        {"the coin balance's key", skinName("TOTALCOINS"), skins, "SkinRacer", "SkinController.skinName", "TOTALCOINS"},
+        {"the sound switch's key", skinName("SOUND_KEY"), skins, "SkinRacer", "SkinController.skinName", "SOUND_KEY"},
+        {"the music switch's key", skinName("MUSIC_KEY"), skins, "SkinRacer", "SkinController.skinName", "MUSIC_KEY"},
+        {"the saved level's key", skinName("TOLVANE_SAVED_LEVEL"), skins, "SkinRacer", "SkinController.skinName",
+         "TOLVANE_SAVED_LEVEL"},
+        {"the selected skin's key", skinName("TOLVANE_CURRENT_SKIN"), skins, "SkinRacer", "SkinController.skinName",
+         "TOLVANE_CURRENT_SKIN"},
+        {"a daily reward's claim key", skinName("CLAIMED_DAY_1"), skins, "SkinRacer", "SkinController.skinName",
+         "begins with \"CLAIMED_\""},
+        {"a daily reward's time key", skinName("TIME_"), skins, "SkinRacer", "SkinController.skinName",
+         "begins with \"TIME_\""},
+        {"no name", skinName(""), "assets/templates/services.json", "Services", "SkinContainer.skinInforContainers[1]",
+         "has no skinName"},
+        {"a name used twice", skinName("SKIN_CLASSIC"), "assets/templates/services.json", "Services",
+         "SkinContainer.skinInforContainers[1]", "listed twice"},
+        {"a price below 32 bits",
+         [](nlohmann::json& skins, nlohmann::json&) {
+             ComponentOf(skins, "SkinRacer", "SkinController")["skinPrice"] = -2147483649LL;
+         },
+         skins, "SkinRacer", "SkinController.skinPrice", "got -2147483649"},
+        {"a balance beyond 32 bits",
+         [](nlohmann::json&, nlohmann::json& services) {
+             ComponentOf(services, "Services", "CoinManager")["initialCoins"] = 18446744073709551615ULL;
+         },
+         "assets/templates/services.json", "Services", "CoinManager.initialCoins", "got 18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto files = ShippedTemplates();
+        c.edit(files[3].second, files[2].second);
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (const auto& [label, doc] : files) texts.emplace_back(label, doc.dump());
+        try {
+            platform::Content::LoadTemplatesFromTexts(texts);
+            ADD_FAILURE() << "loaded without complaint";
+        } catch (const platform::ContentError& e) {
+            EXPECT_EQ(e.file(), c.file) << e.what();
+            EXPECT_EQ(e.object(), c.object) << e.what();
+            EXPECT_EQ(e.field(), c.field) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // Unedited, they load.
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& [label, doc] : ShippedTemplates()) texts.emplace_back(label, doc.dump());
+    EXPECT_NO_THROW(platform::Content::LoadTemplatesFromTexts(texts));
 }
 
 }  // namespace

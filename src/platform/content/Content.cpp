@@ -272,10 +272,14 @@ std::string NameList(std::span<const char* const> names) {
 
 long long ReadInteger(const Json& j, long long min, unsigned long long max, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail("expected a whole number");
-    const bool inRange = j.is_number_unsigned()
-                             ? j.get<unsigned long long>() <= max
-                             : j.get<long long>() >= min &&
-                                   (j.get<long long>() < 0 || static_cast<unsigned long long>(j.get<long long>()) <= max);
+    bool inRange = false;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        inRange = u <= max && (min <= 0 || u >= static_cast<unsigned long long>(min));
+    } else {
+        const auto n = j.get<long long>();
+        inRange = n >= min && (n < 0 || static_cast<unsigned long long>(n) <= max);
+    }
     if (!inRange) ctx.Fail("must lie from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + j.dump());
     return j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
 }

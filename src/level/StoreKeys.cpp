@@ -1,0 +1,31 @@
+#include "level/StoreKeys.h"
+
+#include "level/PlayerPrefsKey.h"
+#include "services/CoinManager.h"
+#include "services/SoundManager.h"
+#include "skins/SkinContainer.h"
+
+namespace Tolvane {
+
+namespace {
+
+const char* const kFixedKeys[] = {
+    PlayerPrefsKey::SAVED_LEVEL_PPK, CoinManager::PPK_TOTALCOINS,      SoundManager::Sound_PPK,
+    SoundManager::Music_PPK,         SkinContainer::SELECTED_SKIN_PPK,
+};
+// The daily reward's keys: a prefix followed by the day's name.
+const char* const kReservedPrefixes[] = {"CLAIMED_", "TIME_"};
+
+}  // namespace
+
+std::string StoreKeyNameFault(std::string_view name) {
+    if (name.empty()) return "a name is needed: it keys a stored value";
+    for (const char* key : kFixedKeys)
+        if (name == key) return "\"" + std::string(name) + "\" is a key the game keeps its own value under";
+    for (const char* prefix : kReservedPrefixes)
+        if (name.substr(0, std::string_view(prefix).size()) == prefix)
+            return "\"" + std::string(name) + "\" begins with \"" + prefix + "\", which the daily reward's keys use";
+    return "";
+}
+
+}  // namespace Tolvane

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    bool exited = false;  // false: killed by a signal
+    int status = -1;
+    std::string err;
+};
+
+// Runs the game headless on assets written for the case: any content fault must end in exit 2
+// with one message, never in a signal.
+class ContentExitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tolvane-content-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Files of an assets folder by relative path.
+    using Files = std::map<std::string, std::string>;
+
+    fs::path Write(const std::string& name, const Files& files) {
+        const fs::path root = dir_ / name;
+        fs::create_directories(root);
+        for (const auto& [path, text] : files) {
+            fs::create_directories((root / path).parent_path());
+            std::ofstream(root / path) << text;
+        }
+        return root;
+    }
+
+    Outcome Run(const fs::path& assets) {
+        const fs::path errFile = dir_ / "stderr.txt";
+        // The paths are ours (under mkdtemp), so single quotes hold them whole.
+        const std::string cmd = "TOLVANE_ASSETS='" + assets.string() + "' '" + TOLVANE_BINARY +
+                                "' --headless --frames 2 --data-dir '" + (dir_ / "data").string() + "' >/dev/null 2>'" +
+                                errFile.string() + "'";
+        Outcome r;
+        const int w = std::system(cmd.c_str());
+        r.exited = WIFEXITED(w) && WEXITSTATUS(w) < 128;
+        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+
+    static std::string Chain(int depth) {
+        std::string s = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i) s += "]}";
+        return s + "]}";
+    }
+
+    fs::path dir_;
+};
+
+const char* const kHome = R"({"objects": [{"name": "Stage", "position": [0, 1, 0]}]})";
+
+TEST_F(ContentExitTest, GoodAssetsRun) {
+    const Outcome r = Run(Write("good", {{"scenes/Home.json", kHome}}));
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ContentExitTest, EveryContentFaultExitsTwoWithOneMessage) {
+    const std::string meshScene =
+        R"({"objects": [{"name": "Car", "components": [{"type": "MeshRenderer", "mesh": "Body"}]}]})";
+    struct Case {
+        const char* name;
+        Files files;
+        std::vector<std::string> said;  // parts of the message
+    };
+    const std::vector<Case> cases = {
+        {"number beyond a double in a scene",
+         {{"scenes/Home.json", R"({"objects": [{"name": "Stage", "position": [0, 1e400, 0]}]})"}},
+         {"scenes/Home.json", "object \"Stage\"", "field \"position[1]\"", "number out of range"}},
+        {"number beyond a double in a template",
+         {{"scenes/Home.json", kHome}, {"templates/t.json", R"({"templates": [{"name": "T", "layer": 1e400}]})"}},
+         {"templates/t.json", "object \"T\"", "field \"layer\"", "number out of range"}},
+        {"number beyond a double in a mesh",
+         {{"scenes/Home.json", meshScene}, {"meshes/m.json", R"({"meshes": {"Body": {"parts": [{"box": [1e400]}]}}})"}},
+         {"meshes/m.json", "field \"meshes.Body.parts[0].box[0]\"", "number out of range"}},
+        {"a children chain 20000 deep", {{"scenes/Home.json", Chain(20000)}}, {"scenes/Home.json", "nests deeper"}},
+        {"children 65 deep",
+         {{"scenes/Home.json", Chain(65)}},
+         {"scenes/Home.json", "field \"children\"", "64 levels"}},
+        {"a cylinder of two billion sides",
+         {{"scenes/Home.json", meshScene},
+          {"meshes/m.json", R"({"meshes": {"Body": {"parts": [{"cylinder": [1, 1], "sides": 2000000000}]}}})"}},
+         {"meshes/m.json", "object \"Body\"", "field \"parts[0].sides\"", "from 3 to 256"}},
+        {"an integer beyond 32 bits",
+         {{"scenes/Home.json", R"({"objects": [{"name": "Stage", "layer": 4294967297}]})"}},
+         {"scenes/Home.json", "object \"Stage\"", "field \"layer\"", "got 4294967297"}},
+        {"templates but no scene", {{"templates/t.json", R"({"templates": [{"name": "T"}]})"}}, {"holds no scenes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = Run(Write(std::to_string(&c - cases.data()), c.files));
+        EXPECT_TRUE(r.exited) << "killed by a signal";
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("tolvane: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+        for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << ": " << r.err;
+    }
+}
+
+TEST_F(ContentExitTest, AMissingOrEmptyAssetsFolderExitsTwo) {
+    const fs::path file = dir_ / "file";
+    std::ofstream(file) << "not a folder";
+    fs::create_directories(dir_ / "empty");
+    struct Case {
+        fs::path assets;
+        const char* said;
+    };
+    const Case cases[] = {
+        {dir_ / "nowhere", "does not exist"},
+        {dir_ / "empty", "holds no templates and no scenes"},
+        {file, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets.string());
+        const Outcome r = Run(c.assets);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.assets.string() + ": the assets folder " + c.said), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
