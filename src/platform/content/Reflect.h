@@ -224,7 +224,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static constexpr bool kHasRefs = false;
     static void Read(const Json& j, T& v, LoadContext& ctx) {
         v = static_cast<T>(detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<T>::min()),
-                                                static_cast<unsigned long long>(std::numeric_limits<T>::max()), ctx));
+                                               static_cast<unsigned long long>(std::numeric_limits<T>::max()), ctx));
     }
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <string_view>
 #include <map>
+#include <string_view>
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentParse.h"
@@ -101,8 +101,9 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
         const char* kind = nullptr;
         for (const char* k : {"box", "frustum", "cylinder"})
             if (p.contains(k)) {
-                if (kind) ctx.Fail("a part is one of \"box\", \"frustum\" or \"cylinder\", not both \"" +
-                                   std::string(kind) + "\" and \"" + k + "\"");
+                if (kind)
+                    ctx.Fail("a part is one of \"box\", \"frustum\" or \"cylinder\", not both \"" + std::string(kind) +
+                             "\" and \"" + k + "\"");
                 kind = k;
             }
         if (!kind) ctx.Fail("a part is a \"box\", \"frustum\" or \"cylinder\"");
