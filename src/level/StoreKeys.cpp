@@ -16,15 +16,22 @@ const char* const kFixedKeys[] = {
 // The daily reward's keys: a prefix followed by the day's name.
 const char* const kReservedPrefixes[] = {"CLAIMED_", "TIME_"};
 
+std::string Quoted(std::string_view s) {
+    std::string q(1, '"');
+    q += s;
+    q += '"';
+    return q;
+}
+
 }  // namespace
 
 std::string StoreKeyNameFault(std::string_view name) {
     if (name.empty()) return "a name is needed: it keys a stored value";
     for (const char* key : kFixedKeys)
-        if (name == key) return "\"" + std::string(name) + "\" is a key the game keeps its own value under";
+        if (name == key) return Quoted(name) + " is a key the game keeps its own value under";
     for (const char* prefix : kReservedPrefixes)
         if (name.substr(0, std::string_view(prefix).size()) == prefix)
-            return "\"" + std::string(name) + "\" begins with \"" + prefix + "\", which the daily reward's keys use";
+            return Quoted(name) + " begins with " + Quoted(prefix) + ", which the daily reward's keys use";
     return "";
 }
 

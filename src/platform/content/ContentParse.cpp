@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/content/ContentError.h"
+#include "platform/content/Reflect.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,7 @@ private:
             }
             if (f.array) {
                 const bool inner = i + 1 == frames_.size();
-                field += "[" + std::to_string(inner ? f.count : f.count - 1) + "]";
+                field += detail::IndexField(inner ? f.count : f.count - 1);
             } else if (!f.key.empty()) {
                 field += (field.empty() ? "" : ".") + f.key;
             }
