@@ -43,13 +43,11 @@ void Frame(benchmark::State& state) {
 
 template <class T>
 void FrameWith(benchmark::State& state) {
-    Engine::Shutdown();
-    Time::Reset();
+    Engine engine;
     for (int i = 0; i < kObjects; ++i) GameObject::Create("Bench")->AddComponent<T>();
     Frame(state);  // Start runs here; what follows is the steady state
     for (auto _ : state) Frame(state);
     state.SetItemsProcessed(state.iterations() * kObjects);
-    Engine::Shutdown();
 }
 
 void BM_Frame200Updates(benchmark::State& state) { FrameWith<Spinner>(state); }

@@ -69,12 +69,11 @@ size_t Pooled() {
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-    Engine::Shutdown();
-    Time::Reset();
-    Input::Reset();
-    Random::InitState(7);
     SettingsStore store("");
-    SettingsStore::SetMain(&store);
+    Engine::Settings settings;
+    settings.seed = 7;
+    settings.store = &store;
+    Engine engine(settings);
     Content::LoadTemplates();
     Content::InstallSceneBuilder();
     std::string error;
@@ -100,11 +99,6 @@ void BM_LevelFrame(benchmark::State& state) {
     if (level->IngameState() != Tolvane::IngameState::Ingame_Playing) state.SkipWithError("the level ended");
     state.counters["pillars"] = behind;
     state.counters["pooled"] = static_cast<double>(Pooled());
-
-    Engine::hooks().pollInput = nullptr;
-    Engine::Shutdown();
-    Content::Unload();
-    SettingsStore::SetMain(nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,14 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// The game's engine on `store`, reading the assets under TOLVANE_ASSETS when it is set.
+Engine::Settings EngineSettings(SettingsStore& store) {
+    Engine::Settings settings;
+    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) settings.assets = assets;
+    settings.store = &store;
+    return settings;
+}
+
 void BM_LevelFrame(benchmark::State& state) {
     SdlWindow window;
     SdlWindow::Settings settings;
@@ -71,11 +79,8 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     renderer.multisample(static_cast<int>(state.range(0)));
-    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
     SettingsStore store("");
-    SettingsStore::SetMain(&store);
-    Time::Reset();
-    Input::Reset();
+    Engine engine(EngineSettings(store));
     Content::LoadTemplates();
     Content::InstallSceneBuilder();
     if (!SceneManager::LoadNow("Ingame", error)) {
@@ -102,8 +107,8 @@ void BM_LevelFrame(benchmark::State& state) {
         }
         window.Swap();
         frameMs.push_back(Ms(Clock::now() - t0));
-        calls += RenderWorld::drawCalls;
-        maxCalls = std::max<long long>(maxCalls, RenderWorld::drawCalls);
+        calls += RenderWorld::drawCalls();
+        maxCalls = std::max<long long>(maxCalls, RenderWorld::drawCalls());
         ++frames;
     }
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
@@ -114,10 +119,6 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["width"] = width;
     state.counters["height"] = height;
 
-    Engine::Shutdown();
-    Engine::hooks() = {};
-    Content::Unload();
-    SettingsStore::SetMain(nullptr);
     renderer.Shutdown();
     window.Close();
 }
@@ -145,9 +146,8 @@ void BM_StartupPhases(benchmark::State& state) {
         }
         renderer.multisample(multisample ? 4 : 0);
         const auto t2 = Clock::now();
-        if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
         SettingsStore store("");
-        SettingsStore::SetMain(&store);
+        Engine engine(EngineSettings(store));
         Content::LoadTemplates();
         Content::ValidateScenes();
         Content::InstallSceneBuilder();
@@ -168,10 +168,6 @@ void BM_StartupPhases(benchmark::State& state) {
         state.counters["content_ms"] = Ms(t3 - t2);
         state.counters["first_frame_ms"] = Ms(t4 - t3);
         state.counters["total_ms"] = Ms(t4 - t0);
-        Engine::Shutdown();
-        Engine::hooks() = {};
-        Content::Unload();
-        SettingsStore::SetMain(nullptr);
         renderer.Shutdown();
         window.Close();
     }

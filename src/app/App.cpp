@@ -16,7 +16,6 @@
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -55,7 +54,6 @@ int RunApp(int argc, char** argv) {
 }
 
 int RunApp(const Options& o) {
-    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
     // The window first, so a missing display is said before any work; headless runs draw
     // off-screen only when a screenshot is asked for.
     GameWindow window;
@@ -65,11 +63,6 @@ int RunApp(const Options& o) {
             return status;
     }
     ScreenshotSchedule shots(o.screenshots);
-    Trace::Enable(o.trace);
-    Random::InitState(o.seed.value_or(0));
-    Time::Reset();
-    Input::Reset();
-    Application::Reset();
 
     PointerScript script;
     std::string error;
@@ -78,8 +71,18 @@ int RunApp(const Options& o) {
         return 2;
     }
 
+    // Outlives the engine, so what the scenes write as they close is kept; saved when destroyed.
     SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
-    SettingsStore::SetMain(&store);
+
+    // The run's start and, where this scope ends, its exit: the engine is built here with
+    // everything it owns and torn down in the reverse order.
+    Engine::Settings settings;
+    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) settings.assets = assets;
+    settings.seed = o.seed.value_or(0);
+    if (o.trace) settings.trace = stdout;
+    settings.store = &store;
+    window.Provide(settings);
+    Engine engine(settings);
 
     const std::string first = FirstScene(o);
     try {
@@ -89,11 +92,10 @@ int RunApp(const Options& o) {
             throw ContentError("assets/scenes/" + first + ".json", "", "", "no such scene");
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tolvane: %s\n", e.what());
-        SettingsStore::SetMain(nullptr);
         return 2;
     }
     Content::InstallSceneBuilder();
-    SceneManager::onSceneActivated = [](const Scene& s) { Trace::Event("scene").Str("name", s.name()); };
+    Engine::hooks().sceneActivated = [](const Scene& s) { Trace::Event("scene").Str("name", s.name()); };
 
     int status = 0;
     if (first != "Empty" && !SceneManager::LoadNow(first, error)) {
@@ -131,13 +133,5 @@ int RunApp(const Options& o) {
         }
         if (status == 0) shots.ReportMissed(Time::timeAsDouble());
     }
-
-    Engine::Shutdown();
-    Engine::hooks() = {};
-    SceneManager::onSceneActivated = nullptr;
-    Content::Unload();
-    store.Save();
-    SettingsStore::SetMain(nullptr);
-    window.Close();
     return status;
 }

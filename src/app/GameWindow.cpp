@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #if TOLVANE_WINDOW
-#include "platform/audio/AudioBackend.h"
 #include "platform/audio/sdl_mixer/SdlMixerAudio.h"
-#include "platform/device/DeviceBackend.h"
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/sdl/SdlDevice.h"
 #include "platform/device/sdl/SdlWindow.h"
@@ -41,30 +39,31 @@ int GameWindow::Open(Kind kind, std::string& error) {
         return 2;
     }
     open_ = true;
-    ScreenCapture::SetSource([this](ScreenCapture::Image& out, std::string& err) {
-        return b_->renderer.ReadPixels(out.width, out.height, out.rgb, err);
-    });
-    if (kind == Kind::Window) {
-        DeviceBackend::Set(&b_->device);
+    window_ = kind == Kind::Window;
+    if (window_) {
         // Headless runs stay silent on purpose; a window without a sound device plays on silently.
         std::string audioError;
-        if (b_->audio.Open(audioError))
-            AudioBackend::Set(&b_->audio);
-        else
-            std::fprintf(stderr, "tolvane: no sound (%s); playing on silently\n", audioError.c_str());
+        sound_ = b_->audio.Open(audioError);
+        if (!sound_) std::fprintf(stderr, "tolvane: no sound (%s); playing on silently\n", audioError.c_str());
     }
     return 0;
 }
 
+void GameWindow::Provide(Engine::Settings& settings) {
+    if (!open_) return;
+    settings.capture = [this](ScreenCapture::Image& out, std::string& err) {
+        return b_->renderer.ReadPixels(out.width, out.height, out.rgb, err);
+    };
+    if (window_) settings.device = &b_->device;
+    if (sound_) settings.audio = &b_->audio;
+}
+
 void GameWindow::Close() {
     if (!open_) return;
-    ScreenCapture::SetSource(nullptr);
-    if (&AudioBackend::Current() == &b_->audio) AudioBackend::Set(nullptr);
-    if (&DeviceBackend::Current() == &b_->device) DeviceBackend::Set(nullptr);
     b_->audio.Close();
     b_->renderer.Shutdown();
     b_->window.Close();
-    open_ = false;
+    open_ = window_ = sound_ = false;
 }
 
 bool GameWindow::PollEvents() { return b_->window.PollEvents(); }
@@ -98,6 +97,7 @@ int GameWindow::Open(Kind, std::string& error) {
     std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
     return 2;
 }
+void GameWindow::Provide(platform::Engine::Settings&) {}
 void GameWindow::Close() {}
 bool GameWindow::PollEvents() { return false; }
 bool GameWindow::paused() const { return false; }

@@ -2,9 +2,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Engine.h"
+
 // The machine side of a run with pictures: the window (or an off-screen surface for
-// headless screenshots), its renderer, sound and device services, installed as the engine's
-// backends while open and taken back when closed.
+// headless screenshots), its renderer, sound and device services, which it hands to the
+// engine made after it is open (and so destroyed before it closes).
 class GameWindow {
 public:
     GameWindow();
@@ -17,6 +19,8 @@ public:
     int Open(Kind kind, std::string& error);
     void Close();
     bool isOpen() const { return open_; }
+    // Puts this window's renderer, sound and device into the engine's settings (nothing when closed).
+    void Provide(platform::Engine::Settings& settings);
 
     // Window events into Input; false once the player closed the window.
     bool PollEvents();
@@ -33,4 +37,6 @@ private:
     struct Backends;  // empty in a build without the window backends
     std::unique_ptr<Backends> b_;
     bool open_ = false;
+    bool window_ = false;  // a real window: it has a device and may have sound
+    bool sound_ = false;
 };

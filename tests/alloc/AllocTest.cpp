@@ -71,8 +71,7 @@ class AllocTest : public leveltest::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        platform::NullAudio::recording = false;  // its log would grow
-        platform::Input::Reset();
+        platform::NullAudio::recording(false);  // its log would grow
         platform::Engine::hooks().pollInput = [this] {
             player_.Feed();
             platform::Input::BeginFrame();
@@ -81,7 +80,6 @@ protected:
     }
     void TearDown() override {
         counting = false;
-        platform::Engine::hooks().pollInput = nullptr;
         LevelFixture::TearDown();
     }
     Autoplayer player_{Autoplayer::Mode::Center, 7};

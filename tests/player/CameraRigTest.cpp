@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,19 +51,17 @@ public:
 
 class CameraRigTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
+    void SetUp() override { FreshEngine(); }
     void TearDown() override {
-        Reset();
-        platform::Content::Unload();
-        platform::SettingsStore::SetMain(nullptr);
+        engine_.reset();
         store_.reset();
+        FollowTarget::standIn = nullptr;
+        FollowTarget::standInState = PlayerState::Player_Living;
     }
-    static void Reset() {
-        platform::Engine::Shutdown();
-        platform::Engine::hooks() = {};
-        platform::SceneManager::SetBuilder(nullptr);
-        platform::Time::Reset();
-        platform::Physics::ResetSettings();
+    // Drops the engine (if any) and starts a new one, with the stand-in character living.
+    void FreshEngine() {
+        engine_.reset();
+        engine_.emplace();
         FollowTarget::standIn = nullptr;
         FollowTarget::standInState = PlayerState::Player_Living;
     }
@@ -95,7 +94,8 @@ protected:
         return resetter;
     }
 
-    std::unique_ptr<platform::SettingsStore> store_;
+    std::unique_ptr<platform::SettingsStore> store_;  // outlives the engine
+    std::optional<platform::Engine> engine_;
 };
 
 // The share of a step that is still left after t seconds of a critically damped follow from rest.
@@ -107,7 +107,7 @@ double Remaining(double smoothTime, double t) {
 TEST_F(CameraRigTest, FollowIsCriticallyDampedOverTheGroundAtItsOwnHeight) {
     for (float smoothTime : {0.3f, 0.6f}) {
         SCOPED_TRACE(smoothTime);
-        Reset();
+        FreshEngine();
         CameraRootController* rig = Rig({0, 7, 0});
         rig->smoothTime = smoothTime;
         GameObject* car = Car();
@@ -164,7 +164,7 @@ TEST_F(CameraRigTest, StandsStillWhileTheCarIsNotAliveAndResumesWithItsVelocity)
     }
     for (PlayerState state : {PlayerState::Player_Prepare, PlayerState::Player_Died}) {
         SCOPED_TRACE(Tolvane::ToString(state));
-        Reset();
+        FreshEngine();
         CameraRootController* rig = Rig({0, 7, 0});
         ObjectResetter* resetter = Resetter({4, -2, -30});
         GameObject* car = Car();
@@ -220,7 +220,7 @@ TEST_F(CameraRigTest, TurnsByItsShareEachFrameAndSnapsOnceWithinATenthOfADegree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         CameraRootController* rig = Rig({0, 0, 0});
         rig->rotatingSpeed = c.rotatingSpeed;
         GameObject* car = Car();
@@ -250,7 +250,7 @@ TEST_F(CameraRigTest, ResetterKeepsItsOffsetInHeightAndDepthButNeverItsX) {
     };
     for (const Case& c : {Case{1.0 / 60, 1.f / 12}, Case{0.1, 0.5f}, Case{0.2, 1}, Case{0.5, 1}}) {
         SCOPED_TRACE(c.dt);
-        Reset();
+        FreshEngine();
         // The offset is taken before the first frame, from wherever the car then stands.
         GameObject* car = Car({1, 2, 3});
         ObjectResetter* resetter = Resetter({8, -1, -17});

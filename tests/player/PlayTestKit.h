@@ -27,20 +27,16 @@ constexpr float kRoadStart = 1.5f;
 class PlayFixture : public leveltest::LevelFixture {
 protected:
     void SetUp() override {
-        platform::Input::Reset();
+        trace_ = std::tmpfile();
+        LevelFixture::SetUp();
         // As the app does it: what the pointer did since the last frame is latched first.
         platform::Engine::hooks().pollInput = [] { platform::Input::BeginFrame(); };
-        trace_ = std::tmpfile();
         platform::Trace::Enable(true, trace_);
-        LevelFixture::SetUp();
     }
     void TearDown() override {
         LevelFixture::TearDown();
-        platform::Trace::Enable(false);
         if (trace_) std::fclose(trace_);
         trace_ = nullptr;
-        platform::Engine::hooks().pollInput = nullptr;
-        platform::Input::Reset();
     }
 
     // Forward pillars at exactly these distances, all of one size, growing at 60 units/s.

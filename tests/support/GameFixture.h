@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioBackend.h"
@@ -20,25 +21,16 @@ protected:
     static constexpr double kStep = 1.0 / 60;
 
     void SetUp() override {
-        Reset();
         store_ = std::make_unique<platform::SettingsStore>("");
-        platform::SettingsStore::SetMain(store_.get());
+        platform::Engine::Settings settings;
+        settings.store = store_.get();
+        engine_.emplace(settings);
         platform::Content::LoadTemplates();
-        platform::NullAudio::calls().clear();
-        platform::NullAudio::recording = true;
+        platform::NullAudio::recording(true);
     }
     void TearDown() override {
-        Reset();
-        platform::NullAudio::recording = false;
-        platform::NullAudio::calls().clear();
-        platform::Content::Unload();
-        platform::SettingsStore::SetMain(nullptr);
+        engine_.reset();
         store_.reset();
-    }
-    static void Reset() {
-        platform::Engine::Shutdown();
-        platform::SceneManager::SetBuilder(nullptr);
-        platform::Time::Reset();
     }
 
     static void Frame(double seconds = kStep) {
@@ -49,7 +41,8 @@ protected:
         for (int i = 0; i < n; ++i) Frame(seconds);
     }
 
-    std::unique_ptr<platform::SettingsStore> store_;
+    std::unique_ptr<platform::SettingsStore> store_;  // outlives the engine, as the app's does
+    std::optional<platform::Engine> engine_;
 };
 
 }  // namespace gametest

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "WindowTestKit.h"
@@ -41,20 +42,14 @@ protected:
         ASSERT_TRUE(renderer_.Init(error)) << error;
         renderer_.multisample(0);  // exact colours at edges too
         opened_ = true;
-        ambient_ = RenderWorld::ambientLight;
-        fog_ = RenderWorld::fog;
+        engine_.emplace();
         // Full ambient light and no fog: a face shows its colour exactly.
-        RenderWorld::ambientLight = Color::white();
-        RenderWorld::fog = false;
-        Time::Reset();
+        RenderWorld::ambientLight(Color::white());
+        RenderWorld::fog(false);
     }
     void TearDown() override {
         if (!opened_) return;
-        Engine::Shutdown();
-        Engine::hooks() = {};
-        ScreenCapture::SetSource(nullptr);
-        RenderWorld::ambientLight = ambient_;
-        RenderWorld::fog = fog_;
+        engine_.reset();
         renderer_.Shutdown();
         window_.Close();
     }
@@ -113,8 +108,7 @@ protected:
     SdlWindow window_;
     GlesRenderer renderer_;
     bool opened_ = false;
-    Color ambient_;
-    bool fog_ = true;
+    std::optional<Engine> engine_;  // made once the window is open, dropped before it closes
 };
 
 auto NotSky = [](Rgb p) { return Distance(p, kSkyRgb) > 12; };
@@ -165,7 +159,7 @@ TEST_F(RendererTest, FacesAreFlatShadedByTheLight) {
     Light* light = sun->AddComponent<Light>();
     light->intensity = 0.6f;
     light->color = Color::white();
-    RenderWorld::ambientLight = {0.4f, 0.4f, 0.4f, 1};
+    RenderWorld::ambientLight({0.4f, 0.4f, 0.4f, 1});
     Box("Box", {0, 0, 0}, BoxMesh({2, 2, 2}), Mat(Color::white()));
     const Picture p = Draw();
     // The top takes ambient plus the whole light; the front faces away from it: ambient only.
@@ -187,7 +181,7 @@ TEST_F(RendererTest, SameMeshIsOneDrawWithEachObjectsOwnColour) {
     for (int i = 0; i < 30; ++i)
         Box("More", {static_cast<float>(i % 6) - 3, -3, 12 + static_cast<float>(i)}, mesh, shared);
     const Picture p = Draw();
-    EXPECT_EQ(RenderWorld::drawCalls, 1) << "32 boxes of one mesh, one instanced draw";
+    EXPECT_EQ(RenderWorld::drawCalls(), 1) << "32 boxes of one mesh, one instanced draw";
     EXPECT_EQ(renderer_.instancesDrawn(), 32);
     double cx = 0, cy = 0;
     ASSERT_TRUE(p.Centroid([](Rgb q) { return q.r > 200 && q.b < 40; }, cx, cy));
@@ -230,7 +224,7 @@ TEST_F(RendererTest, TransparentIsBlendedBackToFrontAfterOpaque) {
     EXPECT_NEAR(c.r, 128, 3);
     EXPECT_NEAR(c.g, 64, 3);
     EXPECT_NEAR(c.b, 64, 3);
-    EXPECT_EQ(RenderWorld::drawCalls, 2) << "the wall, then both squares in one draw in depth order";
+    EXPECT_EQ(RenderWorld::drawCalls(), 2) << "the wall, then both squares in one draw in depth order";
 }
 
 TEST_F(RendererTest, BackgroundTintFillsTheScreenBehindEverything) {
@@ -247,7 +241,7 @@ TEST_F(RendererTest, BackgroundTintFillsTheScreenBehindEverything) {
     EXPECT_GT(bottom.r, tint.r + 20) << "lighter toward the bottom";
     EXPECT_TRUE(SkyLike(bottom, tint));
     EXPECT_GT(p.at(p.width / 2, p.height / 2).r, 200) << "the box shows in front of the background";
-    EXPECT_EQ(RenderWorld::drawCalls, 2);
+    EXPECT_EQ(RenderWorld::drawCalls(), 2);
 
     // The level sets a new colour per level on the same material instance.
     bg->material().SetColor("_TintColor", {0.6f, 0.3f, 0.1f, 1});
@@ -264,15 +258,15 @@ TEST_F(RendererTest, FogMeltsFarObjectsIntoTheBackground) {
     MainCamera();
     MeshRenderer* far = Box("Far", {0, 0, 150}, BoxMesh({30, 30, 1}), Mat(Color::red()));
     Box("Near", {0, -6, 20}, BoxMesh({3, 3, 1}), Mat(Color::red()));
-    RenderWorld::fog = true;
-    RenderWorld::fogStart = 40;
-    RenderWorld::fogEnd = 140;
+    RenderWorld::fog(true);
+    RenderWorld::fogStart(40);
+    RenderWorld::fogEnd(140);
     Picture p = Draw();
     const Rgb centre = p.at(p.width / 2, p.height / 2);
     EXPECT_LE(Distance(centre, kSkyRgb), 3) << "beyond the fog's end: background";
     double cx = 0, cy = 0;
     EXPECT_TRUE(p.Centroid([](Rgb q) { return q.r > 240 && q.g < 20; }, cx, cy)) << "near objects keep their colour";
-    RenderWorld::fog = false;
+    RenderWorld::fog(false);
     p = Draw();
     EXPECT_GT(p.at(p.width / 2, p.height / 2).r, 240);
     (void)far;
@@ -304,14 +298,14 @@ TEST_F(RendererTest, ParticlesAndTrailsAreOneDrawEach) {
     trail->color = Color::green();
 
     RunFrames(1);
-    EXPECT_EQ(RenderWorld::drawCalls, 1) << "nothing playing, nothing moved: no draw for them";
+    EXPECT_EQ(RenderWorld::drawCalls(), 1) << "nothing playing, nothing moved: no draw for them";
     a->Play();
     b->Play();
     for (int i = 0; i < 20; ++i) {
         wheel->transform().position({-3 + i * 0.3f, -2, 10});
         RunFrames(1);
     }
-    EXPECT_EQ(RenderWorld::drawCalls, 3) << "mesh batch, all trails, all particles";
+    EXPECT_EQ(RenderWorld::drawCalls(), 3) << "mesh batch, all trails, all particles";
     Picture p;
     std::string error;
     ASSERT_TRUE(renderer_.ReadPixels(p.width, p.height, p.rgb, error)) << error;
@@ -386,7 +380,7 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndResolvesIntoTheWindow) {
     EXPECT_GT(p.Share(0, p.height, between), 0.001) << "edge pixels mix sky and box";
     EXPECT_LE(Distance(p.at(p.width / 2, p.height / 2), {255, 0, 0}), 3);
     EXPECT_LE(Distance(p.at(2, 2), kSkyRgb), 3);
-    EXPECT_EQ(RenderWorld::drawCalls, 1) << "the resolve is no draw call";
+    EXPECT_EQ(RenderWorld::drawCalls(), 1) << "the resolve is no draw call";
 }
 
 // Wheel marks lie on the ground of the object that leaves them: seen edge-on they vanish.
@@ -420,21 +414,16 @@ TEST_F(RendererTest, TrailsLieFlatOnTheirObjectsGround) {
 // A level's worth of pillars, roads, coins, centre squares and a car stays far below the
 // draw-call budget of a phone.
 TEST_F(RendererTest, FixtureLevelStaysWithinThirtyDrawCalls) {
-    const std::string previous = Content::Root();
     Content::SetRoot((std::filesystem::path(__FILE__).parent_path() / "fixtures" / "assets").string());
     Content::LoadTemplates();
     Content::InstallSceneBuilder();
     std::string error;
     ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
     RunFrames(3);
-    EXPECT_LE(RenderWorld::drawCalls, 30);
+    EXPECT_LE(RenderWorld::drawCalls(), 30);
     // background + one draw per distinct mesh: pillar, road, coin, centre square, car
-    EXPECT_EQ(RenderWorld::drawCalls, 6);
+    EXPECT_EQ(RenderWorld::drawCalls(), 6);
     EXPECT_EQ(renderer_.instancesDrawn(), 40 + 39 + 117 + 40 + 1);
-    Engine::Shutdown();
-    Content::Unload();
-    RenderAssets::Clear();
-    Content::SetRoot(previous);
 }
 
 // The game's own level while it is played: roads grow, fall and are driven over, coins and
@@ -444,7 +433,6 @@ TEST_F(RendererTest, GameLevelInProgressStaysWithinThirtyDrawCalls) {
     if (!std::filesystem::exists(game + "/scenes/Ingame.json")) GTEST_SKIP() << "the game has no Ingame scene yet";
     SettingsStore store("");
     SettingsStore::SetMain(&store);
-    const std::string previous = Content::Root();
     Content::SetRoot(game);
     Content::LoadTemplates();
     Content::InstallSceneBuilder();
@@ -457,16 +445,10 @@ TEST_F(RendererTest, GameLevelInProgressStaysWithinThirtyDrawCalls) {
         if (beat == 30) Input::Press();
         if (beat == 54) Input::Release();
         RunFrames(1);
-        most = std::max(most, RenderWorld::drawCalls);
+        most = std::max(most, RenderWorld::drawCalls());
     }
     EXPECT_LE(most, 30);
     EXPECT_GE(most, 4) << "the level was drawn: background, pillars, centre square, car";
-    Engine::Shutdown();
-    Input::Reset();
-    Content::Unload();
-    RenderAssets::Clear();
-    Content::SetRoot(previous);
-    SettingsStore::SetMain(nullptr);
 }
 
 }  // namespace

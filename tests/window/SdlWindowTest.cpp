@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "WindowTestKit.h"
+#include "platform/core/Engine.h"
 #include "platform/device/sdl/SdlDevice.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/input/Input.h"
@@ -21,14 +22,12 @@ protected:
         std::string error;
         ASSERT_EQ(window_.Open(windowtest::SmallWindow(), error), SdlWindow::OpenResult::Ok) << error;
         opened_ = true;
-        Input::Reset();
         // What the X server says about a new window comes first.
         for (int i = 0; i < 5; ++i) window_.PollEvents();
         window_.drawableSize(width_, height_);
     }
     void TearDown() override {
         if (opened_) window_.Close();
-        Input::Reset();
     }
     static void Push(SDL_Event e) { SDL_PushEvent(&e); }
     static void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -67,6 +66,7 @@ protected:
         return open;
     }
 
+    platform::Engine engine_;  // the input the window feeds
     SdlWindow window_;
     bool opened_ = false;
     int width_ = 0, height_ = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/content/Content.h"
 
 namespace fs = std::filesystem;
@@ -10,7 +11,7 @@ namespace fs = std::filesystem;
 namespace platform {
 
 AudioClipPtr AudioAssets::Load(const std::string& relativePath, LoadContext& ctx) {
-    static std::map<std::string, AudioClipPtr> cache;
+    std::map<std::string, AudioClipPtr>& cache = AudioWorld::current().clips_;
     if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
     const fs::path full = fs::path(Content::Root()) / relativePath;
     if (relativePath.find("..") != std::string::npos || !fs::is_regular_file(full))

@@ -1,8 +1,10 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Current.h"
 
 namespace platform {
 
@@ -22,6 +24,7 @@ public:
     virtual void Changed(AudioSource& source) = 0;
     virtual void PauseAll(bool paused) = 0;  // window lost focus or came back
 
+    // The running engine's backend.
     static AudioBackend& Current();
     static void Set(AudioBackend* backend);  // null: back to the recording backend
 };
@@ -44,12 +47,31 @@ public:
     void Changed(AudioSource& source) override;
     void PauseAll(bool) override {}
 
-    // Recording is off until a test turns it on, so long runs keep no growing log.
-    static inline bool recording = false;
+    // The running engine's recorder. Recording is off until a test turns it on, so long runs
+    // keep no growing log.
+    static bool recording();
+    static void recording(bool on);
     static std::vector<AudioCall>& calls();
 
 private:
     void Record(AudioCall::Op op, AudioSource& source, const AudioClip* clip, float volume);
+    bool recording_ = false;
+    std::vector<AudioCall> calls_;
+};
+
+// The engine's sound: the backend in use (the window's, when there is one) with the recorder
+// standing in, and the clips loaded so far.
+class AudioWorld : public Current<AudioWorld> {
+private:
+    friend class Engine;
+    friend class AudioBackend;
+    friend class NullAudio;
+    friend class AudioAssets;
+    explicit AudioWorld(AudioBackend* backend) : backend_(backend) {}
+
+    NullAudio recorder_;
+    AudioBackend* backend_;
+    std::map<std::string, AudioClipPtr> clips_;  // by path under the content root
 };
 
 }  // namespace platform

@@ -9,25 +9,19 @@
 
 namespace platform {
 
-namespace {
-NullAudio& Recorder() {
-    static NullAudio n;
-    return n;
+AudioBackend& AudioBackend::Current() {
+    AudioWorld& w = AudioWorld::current();
+    return w.backend_ ? *w.backend_ : w.recorder_;
 }
-AudioBackend* gBackend = nullptr;
-}  // namespace
+void AudioBackend::Set(AudioBackend* backend) { AudioWorld::current().backend_ = backend; }
 
-AudioBackend& AudioBackend::Current() { return gBackend ? *gBackend : Recorder(); }
-void AudioBackend::Set(AudioBackend* backend) { gBackend = backend; }
-
-std::vector<AudioCall>& NullAudio::calls() {
-    static std::vector<AudioCall> c;
-    return c;
-}
+bool NullAudio::recording() { return AudioWorld::current().recorder_.recording_; }
+void NullAudio::recording(bool on) { AudioWorld::current().recorder_.recording_ = on; }
+std::vector<AudioCall>& NullAudio::calls() { return AudioWorld::current().recorder_.calls_; }
 
 void NullAudio::Record(AudioCall::Op op, AudioSource& source, const AudioClip* clip, float volume) {
-    if (!recording) return;
-    calls().push_back({op, source.gameObject().name, clip ? clip->name : std::string(), volume, source.mute()});
+    if (!recording_) return;
+    calls_.push_back({op, source.gameObject().name, clip ? clip->name : std::string(), volume, source.mute()});
 }
 void NullAudio::PlayOneShot(AudioSource& s, const AudioClip& clip, float volume) {
     Record(AudioCall::Op::OneShot, s, &clip, volume);

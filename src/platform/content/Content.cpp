@@ -20,15 +20,7 @@ namespace platform {
 
 namespace {
 
-struct State {
-    std::string root = TOLVANE_ASSETS_DIR;
-    std::unique_ptr<Scene> templates;
-};
-
-State& S() {
-    static State s;
-    return s;
-}
+Content::State& S() { return Content::state(); }
 
 std::string Demangle(const std::string& name) {
     int status = 0;
@@ -324,6 +316,9 @@ const RegisteredComponent* ComponentRegistry::Find(const std::string& name) {
     return it == Registry().end() ? nullptr : &it->second;
 }
 
+Content::Content(std::string assetsDir) : state_{std::move(assetsDir), nullptr} {}
+Content::~Content() = default;
+
 void Content::SetRoot(std::string assetsDir) { S().root = std::move(assetsDir); }
 const std::string& Content::Root() { return S().root; }
 
@@ -435,7 +430,5 @@ void Content::InstallSceneBuilder() {
             return true;
         });
 }
-
-void Content::Unload() { S().templates.reset(); }
 
 }  // namespace platform

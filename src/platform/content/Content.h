@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Current.h"
 
 namespace platform {
 
@@ -12,13 +15,13 @@ class Scene;
 // The game's content under assets/: templates (assets/templates/*.json, {"templates": [...]})
 // and scenes (assets/scenes/<Name>.json, {"objects": [...]}). Everything is checked when loaded;
 // a fault throws ContentError naming the file, the object and the field.
-class Content {
+class Content : public Current<Content> {
 public:
     static void SetRoot(std::string assetsDir);
     static const std::string& Root();
 
-    // Loads every template file; call once before the first scene. A missing assets folder, a
-    // file in its place or one holding no content is a fault too.
+    // Loads every template file; call once before the first scene; they live with the engine.
+    // A missing assets folder, a file in its place or one holding no content is a fault too.
     static void LoadTemplates();
     // Loads templates from (file label, JSON text) pairs, as if they were the template files.
     static void LoadTemplatesFromTexts(const std::vector<std::pair<std::string, std::string>>& files);
@@ -36,7 +39,19 @@ public:
     static void InstallSceneBuilder();
     // Builds objects from a JSON text into `into` (tests).
     static void BuildFromText(const std::string& fileLabel, const std::string& text, Scene& into);
-    static void Unload();
+
+    // The running engine's content: the folder it reads and the templates it loaded.
+    struct State {
+        std::string root;
+        std::unique_ptr<Scene> templates;
+    };
+    static State& state() { return current().state_; }
+    ~Content();
+
+private:
+    friend class Engine;
+    explicit Content(std::string assetsDir);
+    State state_;
 };
 
 }  // namespace platform

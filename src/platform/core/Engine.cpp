@@ -1,66 +1,82 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/audio/AudioBackend.h"
+#include "platform/content/Content.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Routine.h"
-#include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
+#include "platform/device/NullDevice.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/store/MainStore.h"
 
 namespace platform {
 
-namespace {
+namespace detail {
 
-struct State {
-    std::vector<Component*> components;  // creation order
-    std::vector<Component*> startQueue;
-    std::vector<Component*> startBatch;
-    uint64_t nextSequence = 1;
-    Engine::Hooks hooks;
-    State() {
-        components.reserve(4096);
-        startQueue.reserve(256);
-        startBatch.reserve(256);
-    }
-};
-
-// Never destroyed, like the object table: scenes freed at exit still purge their components here.
-State& S() {
-    static State* s = new State;
-    return *s;
+void NoCurrentEngine() {
+    std::fputs("platform::Engine: no engine is running; create one first (the app and each test fixture do)\n", stderr);
+    std::abort();
 }
 
-bool Live(const Component* c) { return !c->IsDestroyed() && c->gameObject().activeInHierarchy(); }
+void SecondEngine() {
+    std::fputs("platform::Engine: an engine is running already; only one may live at a time\n", stderr);
+    std::abort();
+}
 
+}  // namespace detail
+
+namespace {
+bool Live(const Component* c) { return !c->IsDestroyed() && c->gameObject().activeInHierarchy(); }
 }  // namespace
 
-Engine::Hooks& Engine::hooks() { return S().hooks; }
+Engine::Engine(const Settings& settings)
+    : input_(new Input),
+      store_(new MainStore(settings.store)),
+      device_(new Device(settings.device, settings.capture)),
+      audio_(new AudioWorld(settings.audio)),
+      render_(new RenderWorld),
+      physics_(new Physics),
+      renderAssets_(new RenderAssets),
+      content_(new Content(settings.assets)) {
+    if (settings.seed) Random::InitState(*settings.seed);
+    if (settings.trace) Trace::Enable(true, settings.trace);
+    components_.reserve(4096);
+    startQueue_.reserve(256);
+    startBatch_.reserve(256);
+}
+
+Engine::~Engine() = default;
 
 void Engine::Register(Component* c) {
-    c->sequence_ = S().nextSequence++;
-    S().components.push_back(c);
+    Engine& e = current();
+    c->sequence_ = e.nextSequence_++;
+    e.components_.push_back(c);
 }
 
 void Engine::QueueStart(Component* c) {
     if (c->started_ || c->startQueued_) return;
     c->startQueued_ = true;
-    S().startQueue.push_back(c);
+    current().startQueue_.push_back(c);
 }
 
 void Engine::RunStarts() {
-    State& s = S();
     // Starts may create objects that need starting too: run until none is left.
-    while (!s.startQueue.empty()) {
-        s.startBatch.clear();
-        s.startBatch.swap(s.startQueue);
+    while (!startQueue_.empty()) {
+        startBatch_.clear();
+        startBatch_.swap(startQueue_);
         // Creation sequences are unique, so the order is total and a plain sort gives the one
         // answer; stable_sort would take a heap buffer in every frame that starts something.
-        std::sort(s.startBatch.begin(), s.startBatch.end(), [](const Component* a, const Component* b) {
+        std::sort(startBatch_.begin(), startBatch_.end(), [](const Component* a, const Component* b) {
             if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
             return a->sequence_ < b->sequence_;
         });
-        for (Component* c : s.startBatch) {
+        for (Component* c : startBatch_) {
             c->startQueued_ = false;
             // One that went inactive before its start is queued again when it comes back.
             if (!Live(c) || c->started_) continue;
@@ -71,31 +87,31 @@ void Engine::RunStarts() {
 }
 
 bool Engine::Frame(double seconds, bool paused, std::string& error) {
-    State& s = S();
-    Time::BeginFrame(seconds, paused);
+    Engine& s = current();
+    s.time_.BeginFrame(seconds, paused);
 
     // 1. input
-    if (s.hooks.pollInput) s.hooks.pollInput();
+    if (s.hooks_.pollInput) s.hooks_.pollInput();
     // 2. physics and trigger entries
-    if (s.hooks.stepPhysics) s.hooks.stepPhysics(Time::deltaTime());
+    if (s.hooks_.stepPhysics) s.hooks_.stepPhysics(Time::deltaTime());
     // 3. starts
-    RunStarts();
+    s.RunStarts();
     // 4. Update, over the components that existed when the phase began.
-    const size_t count = s.components.size();
+    const size_t count = s.components_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = s.components[i];
+        Component* c = s.components_[i];
         if (c->started_ && Live(c)) c->Update();
     }
     // 5. routines waiting for the next frame or for time
     RoutineScheduler::ResumeTimed();
     // 6. LateUpdate
-    const size_t lateCount = s.components.size();
+    const size_t lateCount = s.components_.size();
     for (size_t i = 0; i < lateCount; ++i) {
-        Component* c = s.components[i];
+        Component* c = s.components_[i];
         if (c->started_ && Live(c)) c->LateUpdate();
     }
     // 7. draw
-    if (s.hooks.draw) s.hooks.draw();
+    if (s.hooks_.draw) s.hooks_.draw();
     // 8. end of frame
     RoutineScheduler::ResumeEndOfFrame();
     // 9. free what was destroyed
@@ -108,19 +124,10 @@ bool Engine::Frame(double seconds, bool paused, std::string& error) {
 }
 
 void Engine::PurgeDestroyed() {
-    State& s = S();
+    Engine& s = current();
     auto dead = [](Component* c) { return c->IsDestroyed(); };
-    s.components.erase(std::remove_if(s.components.begin(), s.components.end(), dead), s.components.end());
-    s.startQueue.erase(std::remove_if(s.startQueue.begin(), s.startQueue.end(), dead), s.startQueue.end());
-}
-
-void Engine::Shutdown() {
-    SceneManager::Shutdown();
-    RoutineScheduler::Clear();
-    State& s = S();
-    s.components.clear();
-    s.startQueue.clear();
-    s.startBatch.clear();
+    s.components_.erase(std::remove_if(s.components_.begin(), s.components_.end(), dead), s.components_.end());
+    s.startQueue_.erase(std::remove_if(s.startQueue_.begin(), s.startQueue_.end(), dead), s.startQueue_.end());
 }
 
 }  // namespace platform

@@ -19,7 +19,8 @@ public:
     template <auto Method, class C>
     void Add(C* target) {
         handlers_.reserve(16);
-        handlers_.push_back({target, target->HandleIndex(), target->HandleGeneration(), &Thunk<Method, C>});
+        handlers_.push_back(
+            {target, target->HandleIndex(), target->HandleGeneration(), target->HandleTable(), &Thunk<Method, C>});
     }
     template <auto Method, class C>
     void Remove(C* target) {
@@ -36,7 +37,7 @@ public:
         for (size_t i = 0; i < n && i < kMaxSnapshot; ++i) snapshot[i] = handlers_[i];
         for (size_t i = 0; i < n && i < kMaxSnapshot; ++i) {
             const Handler& h = snapshot[i];
-            if (ObjectTable::Lookup(h.slot, h.generation)) h.call(h.target, args...);
+            if (ObjectTable::Lookup(h.slot, h.generation, h.table)) h.call(h.target, args...);
         }
     }
     size_t Count() const { return handlers_.size(); }
@@ -48,6 +49,7 @@ private:
         Object* target;
         uint32_t slot;
         uint32_t generation;
+        uint32_t table;
         void (*call)(Object*, Args...);
     };
     template <auto Method, class C>

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Current.h"
+
 namespace platform {
 
 // Base of everything a generational handle can point at (GameObject, Component).
-// Each object holds a slot in a global table; destroying bumps the slot's generation so
+// Each object holds a slot in its engine's table; destroying bumps the slot's generation so
 // every Ref taken earlier reads null at once, while the memory lives on until frame end.
 class Object {
 public:
@@ -17,6 +19,8 @@ public:
 
     uint32_t HandleIndex() const { return slot_; }
     uint32_t HandleGeneration() const { return generation_; }
+    // The table the slot belongs to: a handle kept from an earlier engine matches no object.
+    uint32_t HandleTable() const { return table_; }
     // True from Destroy on; the object gets no further callback.
     bool IsDestroyed() const { return destroyed_; }
 
@@ -30,27 +34,37 @@ protected:
 private:
     uint32_t slot_;
     uint32_t generation_;
+    uint32_t table_;
 };
 
-// The slot table behind Ref<T>. Only Object and Ref touch it.
-class ObjectTable {
+// The slot table behind Ref<T>, one per engine. Only Object and Ref touch it.
+class ObjectTable : public Current<ObjectTable> {
 public:
     struct Entry {
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static uint32_t Acquire(Object* object, uint32_t& generationOut);
+    static uint32_t Acquire(Object* object, uint32_t& generationOut, uint32_t& tableOut);
     static void Invalidate(uint32_t slot);
     static void Release(uint32_t slot);
-    static Object* Lookup(uint32_t slot, uint32_t generation) {
-        const Entry& e = entries()[slot];
+    // Null once the object is destroyed, and for a handle from another engine's table.
+    static Object* Lookup(uint32_t slot, uint32_t generation, uint32_t table) {
+        const ObjectTable* t = currentOrNull();
+        if (!t || t->serial_ != table) return nullptr;
+        const Entry& e = t->entries_[slot];
         return e.generation == generation ? e.object : nullptr;
     }
-    static std::size_t LiveCount();
+    static std::size_t LiveCount() { return current().live_; }
 
 private:
-    static std::vector<Entry>& entries();
-    static std::vector<uint32_t>& freeSlots();
+    friend class Engine;
+    ObjectTable();
+
+    static inline uint32_t lastSerial_ = 0;  // numbers the tables, so no two share a serial
+    uint32_t serial_;
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> freeSlots_;
+    std::size_t live_ = 0;
 };
 
 }  // namespace platform

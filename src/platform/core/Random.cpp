@@ -7,16 +7,18 @@ void Random::InitState(uint64_t seed) {
     uint64_t z = seed + 0x9e3779b97f4a7c15ULL;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    state_ = z ^ (z >> 31);
-    if (state_ == 0) state_ = 1;
+    uint64_t& state = current().state_;
+    state = z ^ (z >> 31);
+    if (state == 0) state = 1;
 }
 
 uint64_t Random::NextBits() {
     // xorshift64*
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    return state_ * 0x2545f4914f6cdd1dULL;
+    uint64_t& state = current().state_;
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state * 0x2545f4914f6cdd1dULL;
 }
 
 int Random::Range(int min, int max) {

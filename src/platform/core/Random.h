@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/core/Current.h"
+
 namespace platform {
 
 // The game's one random generator. Every draw goes through it so that a seeded headless run
 // repeats itself exactly. Our own generator (not <random>'s distributions) so the sequence is
 // the same on every standard library.
-class Random {
+class Random : public Current<Random> {
 public:
     static void InitState(uint64_t seed);
     // Uniform integer in [min, max); min when max <= min.
@@ -17,7 +19,9 @@ public:
     static uint64_t NextBits();
 
 private:
-    static inline uint64_t state_ = 0x853c49e6748fea9bULL;
+    friend class Engine;
+    Random() = default;
+    uint64_t state_ = 0x853c49e6748fea9bULL;
 };
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// A reference kept across frames: reads null as soon as its target is destroyed.
+// A reference kept across frames: reads null as soon as its target is destroyed (and so once its
+// engine is gone, as all its objects are).
 template <class T>
 class Ref {
 public:
@@ -16,6 +17,7 @@ public:
         if (target && !target->IsDestroyed()) {
             slot_ = target->HandleIndex();
             generation_ = target->HandleGeneration();
+            table_ = target->HandleTable();
         }
     }
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
@@ -23,7 +25,7 @@ public:
 
     T* get() const {
         if (slot_ == 0) return nullptr;
-        return static_cast<T*>(ObjectTable::Lookup(slot_, generation_));
+        return static_cast<T*>(ObjectTable::Lookup(slot_, generation_, table_));
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -35,6 +37,7 @@ public:
 private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint32_t table_ = 0;
 };
 
 }  // namespace platform

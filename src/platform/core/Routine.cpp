@@ -67,39 +67,27 @@ private:
     std::array<FreeNode*, kClasses> free_{};
 };
 
+// Shared by every engine, like the heap it stands in front of: it holds nothing but free memory.
 FramePool& Pool() {
     static FramePool pool;
     return pool;
 }
 
-struct Slot {
-    uint64_t id;
-    Routine::Handle handle;
-    Component* owner;
-    bool running;
-    bool dead;
-};
+}  // namespace
 
-// Never destroyed, like the object table: scenes freed at exit still stop their routines here.
-std::vector<Slot>& Slots() {
-    static auto* slots = [] {
-        auto* s = new std::vector<Slot>;
-        s->reserve(1024);
-        return s;
-    }();
-    return *slots;
+RoutineScheduler::RoutineScheduler() { slots_.reserve(1024); }
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Slot& s : slots_) Kill(s);
 }
 
-uint64_t gNextId = 1;
-bool gInEndOfFrame = false;
-
-Slot* Find(uint64_t id) {
-    for (Slot& s : Slots())
+RoutineScheduler::Slot* RoutineScheduler::Find(uint64_t id) {
+    for (Slot& s : current().slots_)
         if (s.id == id && !s.dead) return &s;
     return nullptr;
 }
 
-void Kill(Slot& s) {
+void RoutineScheduler::Kill(Slot& s) {
     if (s.dead) return;
     s.dead = true;
     // A routine stopped from inside its own step is destroyed once that step suspends.
@@ -109,16 +97,14 @@ void Kill(Slot& s) {
     }
 }
 
-void ResumeWaitersOf(uint64_t id);
-
 // Runs one step of the routine in slot `index`; the slot vector may grow meanwhile.
-void Step(std::size_t index) {
-    auto& slots = Slots();
+void RoutineScheduler::Step(std::size_t index) {
+    auto& slots = current().slots_;
     Routine::Handle h = slots[index].handle;
     slots[index].running = true;
     h.promise().wait = {};
     h.resume();
-    Slot& s = Slots()[index];
+    Slot& s = slots[index];
     s.running = false;
     if (h.done() || s.dead) {
         const bool finished = h.done();
@@ -131,16 +117,15 @@ void Step(std::size_t index) {
 
 // A routine awaiting another one goes on in the same step that ends it, wherever the two sit
 // in the slot list. One that was stopped instead releases its waiters at the next resume phase.
-void ResumeWaitersOf(uint64_t id) {
-    for (std::size_t i = 0; i < Slots().size(); ++i) {
-        const Slot& w = Slots()[i];
+void RoutineScheduler::ResumeWaitersOf(uint64_t id) {
+    auto& slots = current().slots_;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Slot& w = slots[i];
         if (w.dead || w.running) continue;
         const WaitState& ws = w.handle.promise().wait;
         if (ws.kind == WaitKind::Routine && ws.routine == id) Step(i);
     }
 }
-
-}  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) { return Pool().Allocate(size); }
 void Routine::promise_type::operator delete(void* p, std::size_t size) { Pool().Free(p, size); }
@@ -150,7 +135,7 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(NextFrame)
     return {};
 }
 Routine::promise_type::Suspend Routine::promise_type::await_transform(EndOfFrame) {
-    wait = {WaitKind::EndOfFrame, 0, 0, Time::frameCount() + (gInEndOfFrame ? 1 : 0), 0};
+    wait = {WaitKind::EndOfFrame, 0, 0, Time::frameCount() + (RoutineScheduler::InEndOfFrame() ? 1 : 0), 0};
     return {};
 }
 Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitSeconds w) {
@@ -185,9 +170,10 @@ Routine::~Routine() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    uint64_t id = gNextId++;
-    Slots().push_back({id, h, owner, false, false});
-    Step(Slots().size() - 1);
+    auto& slots = current().slots_;
+    uint64_t id = current().nextId_++;
+    slots.push_back({id, h, owner, false, false});
+    Step(slots.size() - 1);
     return Find(id) ? RoutineHandle{id} : RoutineHandle{};
 }
 
@@ -196,7 +182,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (Slot& s : Slots())
+    for (Slot& s : current().slots_)
         if (s.owner == owner) Kill(s);
 }
 
@@ -204,9 +190,10 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) { return handle.id != 0 &
 
 void RoutineScheduler::ResumeTimed() {
     const uint64_t frame = Time::frameCount();
+    auto& slots = current().slots_;
     // Index loop: routines started meanwhile are appended and have already run their first step.
-    for (std::size_t i = 0; i < Slots().size(); ++i) {
-        Slot& s = Slots()[i];
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
         if (s.dead || s.running) continue;
         WaitState& w = s.handle.promise().wait;
         bool ready = false;
@@ -230,18 +217,20 @@ void RoutineScheduler::ResumeTimed() {
 
 void RoutineScheduler::ResumeEndOfFrame() {
     const uint64_t frame = Time::frameCount();
-    gInEndOfFrame = true;
-    for (std::size_t i = 0; i < Slots().size(); ++i) {
-        Slot& s = Slots()[i];
+    RoutineScheduler& r = current();
+    auto& slots = r.slots_;
+    r.inEndOfFrame_ = true;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
         if (s.dead || s.running) continue;
         const WaitState& w = s.handle.promise().wait;
         if (w.kind == WaitKind::EndOfFrame && frame >= w.frame) Step(i);
     }
-    gInEndOfFrame = false;
+    r.inEndOfFrame_ = false;
 }
 
 void RoutineScheduler::Compact() {
-    auto& slots = Slots();
+    auto& slots = current().slots_;
     std::size_t out = 0;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         if (slots[i].dead && !slots[i].running) continue;
@@ -252,13 +241,8 @@ void RoutineScheduler::Compact() {
 
 size_t RoutineScheduler::LiveCount() {
     size_t n = 0;
-    for (const Slot& s : Slots()) n += s.dead ? 0 : 1;
+    for (const Slot& s : current().slots_) n += s.dead ? 0 : 1;
     return n;
-}
-
-void RoutineScheduler::Clear() {
-    for (Slot& s : Slots()) Kill(s);
-    Compact();
 }
 
 }  // namespace platform

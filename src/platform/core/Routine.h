@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <vector>
+
+#include "platform/core/Current.h"
 
 namespace platform {
 
@@ -85,8 +88,8 @@ private:
     Handle handle_{};
 };
 
-// Steps every live routine; owned by the engine's frame loop.
-class RoutineScheduler {
+// Steps every live routine; one per engine, driven by its frame loop.
+class RoutineScheduler : public Current<RoutineScheduler> {
 public:
     static RoutineHandle Start(Component* owner, Routine routine);
     static void Stop(RoutineHandle handle);
@@ -99,7 +102,28 @@ public:
     // Drops finished routines; call once per frame after every phase.
     static void Compact();
     static size_t LiveCount();
-    static void Clear();  // destroys every routine (shutdown, tests)
+    static bool InEndOfFrame() { return current().inEndOfFrame_; }
+
+private:
+    friend class Engine;
+    RoutineScheduler();
+    ~RoutineScheduler();  // destroys every routine left
+
+    struct Slot {
+        uint64_t id;
+        Routine::Handle handle;
+        Component* owner;
+        bool running;
+        bool dead;
+    };
+    static Slot* Find(uint64_t id);
+    static void Kill(Slot& s);
+    static void Step(std::size_t index);
+    static void ResumeWaitersOf(uint64_t id);
+
+    std::vector<Slot> slots_;
+    uint64_t nextId_ = 1;
+    bool inEndOfFrame_ = false;
 };
 
 }  // namespace platform

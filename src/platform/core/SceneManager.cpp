@@ -8,129 +8,107 @@
 namespace platform {
 
 namespace {
-
-struct State {
-    SceneManager::SceneBuilder builder;
-    std::unique_ptr<Scene> persistent;
-    std::unique_ptr<Scene> active;
-    Scene* creation = nullptr;  // set while a scene is being built
-    std::string pendingName;
-    bool pending = false;
-    // Background load in progress.
-    std::unique_ptr<Scene> loading;
-    std::shared_ptr<AsyncOperation> op;
-    int cursor = 0;
-};
-
-State& S() {
-    static State s;
-    return s;
-}
-
 constexpr int kObjectsPerFrame = 64;
-
 }  // namespace
 
-std::function<void(const Scene&)> SceneManager::onSceneActivated;
-
-void SceneManager::SetBuilder(SceneBuilder builder) { S().builder = std::move(builder); }
+void SceneManager::SetBuilder(SceneBuilder builder) { current().builder_ = std::move(builder); }
 
 Scene& SceneManager::PersistentScene() {
-    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
-    return *S().persistent;
+    SceneManager& s = current();
+    if (!s.persistent_) s.persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);
+    return *s.persistent_;
 }
 
 Scene& SceneManager::GetActiveScene() {
-    if (!S().active) S().active = std::make_unique<Scene>("", true);
-    return *S().active;
+    SceneManager& s = current();
+    if (!s.active_) s.active_ = std::make_unique<Scene>("", true);
+    return *s.active_;
 }
 
-Scene& SceneManager::CreationScene() { return S().creation ? *S().creation : GetActiveScene(); }
+Scene& SceneManager::CreationScene() { return current().creation_ ? *current().creation_ : GetActiveScene(); }
 
 Scene* SceneManager::SetCreationScene(Scene* scene) {
-    Scene* previous = S().creation;
-    S().creation = scene;
+    Scene* previous = current().creation_;
+    current().creation_ = scene;
     return previous;
 }
 
 void SceneManager::LoadScene(const std::string& name) {
-    S().pendingName = name;
-    S().pending = true;
+    current().pendingName_ = name;
+    current().pending_ = true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-    State& s = S();
-    s.loading = std::make_unique<Scene>(name, false);
-    s.op = std::make_shared<AsyncOperation>();
-    s.cursor = 0;
-    return s.op;
+    SceneManager& s = current();
+    s.loading_ = std::make_unique<Scene>(name, false);
+    s.op_ = std::make_shared<AsyncOperation>();
+    s.cursor_ = 0;
+    return s.op_;
 }
 
 void SceneManager::Swap(std::unique_ptr<Scene> next) {
-    State& s = S();
-    if (s.active) s.active->Unload();
+    SceneManager& s = current();
+    if (s.active_) s.active_->Unload();
     Engine::PurgeDestroyed();
-    s.active.reset();
-    s.active = std::move(next);
-    if (onSceneActivated) onSceneActivated(*s.active);
-    s.active->GoLive();
+    s.active_.reset();
+    s.active_ = std::move(next);
+    if (const auto& activated = Engine::hooks().sceneActivated) activated(*s.active_);
+    s.active_->GoLive();
 }
 
 bool SceneManager::LoadNow(const std::string& name, std::string& error) {
-    State& s = S();
-    if (!s.builder) {
+    SceneManager& s = current();
+    if (!s.builder_) {
         error = "no scene builder";
         return false;
     }
     auto scene = std::make_unique<Scene>(name, false);
-    s.creation = scene.get();
+    s.creation_ = scene.get();
     int cursor = 0;
     bool finished = false;
-    const bool ok = s.builder(name, *scene, cursor, 0, finished, error);
-    s.creation = nullptr;
+    const bool ok = s.builder_(name, *scene, cursor, 0, finished, error);
+    s.creation_ = nullptr;
     if (!ok) return false;
     Swap(std::move(scene));
     return true;
 }
 
 bool SceneManager::ApplyPending(std::string& error) {
-    State& s = S();
-    if (s.loading && s.op) {
-        if (s.op->isDone) {
+    SceneManager& s = current();
+    if (s.loading_ && s.op_) {
+        if (s.op_->isDone) {
             // Reported done last frame: swap it in now.
-            std::unique_ptr<Scene> next = std::move(s.loading);
-            s.op.reset();
+            std::unique_ptr<Scene> next = std::move(s.loading_);
+            s.op_.reset();
             Swap(std::move(next));
         } else {
             bool finished = false;
-            s.creation = s.loading.get();
+            s.creation_ = s.loading_.get();
             const bool ok =
-                s.builder && s.builder(s.loading->name(), *s.loading, s.cursor, kObjectsPerFrame, finished, error);
-            s.creation = nullptr;
+                s.builder_ && s.builder_(s.loading_->name(), *s.loading_, s.cursor_, kObjectsPerFrame, finished, error);
+            s.creation_ = nullptr;
             if (!ok) return false;
-            s.op->progress = finished ? 1.f : std::min(0.9f, s.op->progress + 0.1f);
-            s.op->isDone = finished;
+            s.op_->progress = finished ? 1.f : std::min(0.9f, s.op_->progress + 0.1f);
+            s.op_->isDone = finished;
         }
     }
-    if (s.pending) {
-        s.pending = false;
-        std::string name = std::move(s.pendingName);
+    if (s.pending_) {
+        s.pending_ = false;
+        std::string name = std::move(s.pendingName_);
         return LoadNow(name, error);
     }
     return true;
 }
 
-void SceneManager::Shutdown() {
-    State& s = S();
-    if (s.active) s.active->Unload();
-    if (s.persistent) s.persistent->Unload();
-    if (s.loading) s.loading->Unload();
+SceneManager::~SceneManager() {
+    // Every scene's OnDisable and OnDestroy run before any of them is freed.
+    if (active_) active_->Unload();
+    if (persistent_) persistent_->Unload();
+    if (loading_) loading_->Unload();
     Engine::PurgeDestroyed();
-    s.active.reset();
-    s.persistent.reset();
-    s.loading.reset();
-    s.op.reset();
-    s.pending = false;
+    active_.reset();
+    persistent_.reset();
+    loading_.reset();
 }
 
 }  // namespace platform

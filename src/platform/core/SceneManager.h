@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Current.h"
 #include "platform/core/Scene.h"
 
 namespace platform {
@@ -14,7 +15,7 @@ struct AsyncOperation {
     bool isDone = false;
 };
 
-class SceneManager {
+class SceneManager : public Current<SceneManager> {
 public:
     // Builds a scene's objects (not yet live). Returns false with `error` on bad content.
     // `budget` objects per call when > 0, so a background load spreads over frames; returns
@@ -38,11 +39,23 @@ public:
     // Engine only: builds and swaps in a pending scene. Returns false with a message on bad content.
     static bool ApplyPending(std::string& error);
     static bool LoadNow(const std::string& name, std::string& error);  // first scene, tests
-    static void Shutdown();
-    static std::function<void(const Scene&)> onSceneActivated;
 
 private:
+    friend class Engine;
+    SceneManager() = default;
+    ~SceneManager();  // unloads every scene, then frees them
     static void Swap(std::unique_ptr<Scene> next);
+
+    SceneBuilder builder_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    Scene* creation_ = nullptr;  // set while a scene is being built
+    std::string pendingName_;
+    bool pending_ = false;
+    // Background load in progress.
+    std::unique_ptr<Scene> loading_;
+    std::shared_ptr<AsyncOperation> op_;
+    int cursor_ = 0;
 };
 
 }  // namespace platform

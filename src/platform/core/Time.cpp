@@ -11,12 +11,4 @@ void Time::BeginFrame(double unscaledSeconds, bool paused) {
     time_ += scaled;
 }
 
-void Time::Reset() {
-    deltaTime_ = unscaledDeltaTime_ = 0;
-    time_ = unscaledTime_ = 0;
-    timeScale_ = 1;
-    frameCount_ = 0;
-    targetFrameRate_ = -1;
-}
-
 }  // namespace platform

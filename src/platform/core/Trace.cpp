@@ -6,8 +6,8 @@
 
 namespace platform {
 
-Trace::Line::Line(const char* event) {
-    if (!enabled_) return;
+Trace::Line::Line(const char* event) : on_(Enabled()) {
+    if (!on_) return;
     Raw("{");
     Num("t", Time::timeAsDouble());
     Int("frame", static_cast<long long>(Time::frameCount()));
@@ -27,7 +27,7 @@ void Trace::Line::Key(const char* key) {
 }
 
 Trace::Line& Trace::Line::Str(const char* key, std::string_view value) {
-    if (!enabled_) return *this;
+    if (!on_) return *this;
     Key(key);
     Raw("\"");
     for (char c : value) {
@@ -40,7 +40,7 @@ Trace::Line& Trace::Line::Str(const char* key, std::string_view value) {
 }
 
 Trace::Line& Trace::Line::Int(const char* key, long long value) {
-    if (!enabled_) return *this;
+    if (!on_) return *this;
     Key(key);
     char tmp[32];
     int n = std::snprintf(tmp, sizeof tmp, "%lld", value);
@@ -49,7 +49,7 @@ Trace::Line& Trace::Line::Int(const char* key, long long value) {
 }
 
 Trace::Line& Trace::Line::Num(const char* key, double value) {
-    if (!enabled_) return *this;
+    if (!on_) return *this;
     Key(key);
     char tmp[32];
     int n = std::snprintf(tmp, sizeof tmp, "%.4f", value);
@@ -58,11 +58,12 @@ Trace::Line& Trace::Line::Num(const char* key, double value) {
 }
 
 Trace::Line::~Line() {
-    if (!enabled_) return;
+    if (!on_) return;
     Raw("}");
     buf_[len_++] = '\n';
-    std::fwrite(buf_, 1, len_, out_);
-    std::fflush(out_);
+    std::FILE* out = current().out_;
+    std::fwrite(buf_, 1, len_, out);
+    std::fflush(out);
 }
 
 }  // namespace platform

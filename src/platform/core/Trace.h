@@ -2,16 +2,21 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/core/Current.h"
+
 namespace platform {
 
 // One JSON object per line on stdout for each game event (--trace). Writes into a fixed
 // buffer: no allocation, so tracing does not disturb what it observes.
-class Trace {
+class Trace : public Current<Trace> {
 public:
-    static bool Enabled() { return enabled_; }
+    static bool Enabled() {
+        const Trace* t = currentOrNull();
+        return t && t->enabled_;
+    }
     static void Enable(bool on, std::FILE* out = stdout) {
-        enabled_ = on;
-        out_ = out;
+        current().enabled_ = on;
+        current().out_ = out;
     }
 
     class Line {
@@ -27,13 +32,16 @@ public:
         void Key(const char* key);
         char buf_[512];
         size_t len_ = 0;
+        bool on_;
     };
     // Trace::Event("state").Str("state", "Ingame_Playing").Int("level", 1);
     static Line Event(const char* event) { return Line(event); }
 
 private:
-    static inline bool enabled_ = false;
-    static inline std::FILE* out_ = stdout;
+    friend class Engine;
+    Trace() = default;
+    bool enabled_ = false;
+    std::FILE* out_ = stdout;
 };
 
 }  // namespace platform

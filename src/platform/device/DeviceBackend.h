@@ -13,6 +13,7 @@ public:
     virtual void SetClipboardText(const std::string& text) = 0;
     virtual std::string GetClipboardText() = 0;
 
+    // The running engine's backend.
     static DeviceBackend& Current();
     static void Set(DeviceBackend* backend);  // null: back to the recording backend
 };

@@ -2,26 +2,17 @@
 
 namespace platform {
 
-namespace {
-DeviceBackend* gBackend = nullptr;
-}  // namespace
-
-DeviceBackend& DeviceBackend::Current() { return gBackend ? *gBackend : NullDevice::Instance(); }
-void DeviceBackend::Set(DeviceBackend* backend) { gBackend = backend; }
-
-NullDevice& NullDevice::Instance() {
-    static NullDevice n;
-    return n;
+DeviceBackend& DeviceBackend::Current() {
+    Device& d = Device::current();
+    return d.backend_ ? *d.backend_ : d.null_;
 }
+void DeviceBackend::Set(DeviceBackend* backend) { Device::current().backend_ = backend; }
+
+NullDevice& NullDevice::Instance() { return Device::current().null_; }
 
 bool NullDevice::OpenURL(const std::string& url) {
     opened_.push_back(url);
     return true;
-}
-
-void NullDevice::Reset() {
-    opened_.clear();
-    clipboard_.clear();
 }
 
 }  // namespace platform

@@ -2,26 +2,21 @@
 
 #include <utility>
 
+#include "platform/device/NullDevice.h"
 #include "platform/device/stb/PngFile.h"
 
 namespace platform {
 
-namespace {
-ScreenCapture::Source& Current() {
-    static ScreenCapture::Source source;
-    return source;
-}
-}  // namespace
-
-void ScreenCapture::SetSource(Source source) { Current() = std::move(source); }
-bool ScreenCapture::Available() { return static_cast<bool>(Current()); }
+void ScreenCapture::SetSource(Source source) { Device::current().capture_ = std::move(source); }
+bool ScreenCapture::Available() { return static_cast<bool>(Device::current().capture_); }
 
 bool ScreenCapture::Capture(Image& out, std::string& error) {
-    if (!Current()) {
+    const Source& source = Device::current().capture_;
+    if (!source) {
         error = "nothing is drawn (no renderer)";
         return false;
     }
-    return Current()(out, error);
+    return source(out, error);
 }
 
 bool ScreenCapture::WritePng(const std::string& path, std::string& error) {

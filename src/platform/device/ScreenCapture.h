@@ -25,7 +25,7 @@ public:
     static bool WritePng(const std::string& path);
 
     static bool Available();
-    // The render backend, at start-up and shut-down (null: none).
+    // The render backend, when the engine was not given it at start-up (null: none).
     static void SetSource(Source source);
 };
 

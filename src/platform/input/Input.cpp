@@ -2,54 +2,35 @@
 
 namespace platform {
 
-namespace {
-struct State {
-    bool held = false;  // latched for this frame
-    bool down = false;
-    bool up = false;
-    bool wantHeld = false;  // what the sources say now
-    bool pressedSince = false;
-    bool releasedSince = false;
-    Vector2 position{0, 0};
-};
-State& S() {
-    static State s;
-    return s;
-}
-}  // namespace
-
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
-bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
-Vector2 Input::mousePosition() { return S().position; }
+bool Input::GetMouseButtonDown(int button) { return button == 0 && current().down_; }
+bool Input::GetMouseButton(int button) { return button == 0 && current().held_; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && current().up_; }
+Vector2 Input::mousePosition() { return current().position_; }
 
 void Input::Press() {
-    S().wantHeld = true;
-    S().pressedSince = true;
+    current().wantHeld_ = true;
+    current().pressedSince_ = true;
 }
 void Input::Release() {
-    S().wantHeld = false;
-    S().releasedSince = true;
+    current().wantHeld_ = false;
+    current().releasedSince_ = true;
 }
-void Input::Move(Vector2 position) { S().position = position; }
+void Input::Move(Vector2 position) { current().position_ = position; }
 
 void Input::BeginFrame() {
-    State& s = S();
-    const bool wasHeld = s.held;
-    if (s.pressedSince && s.releasedSince && !s.wantHeld) {
+    Input& s = current();
+    const bool wasHeld = s.held_;
+    if (s.pressedSince_ && s.releasedSince_ && !s.wantHeld_) {
         // Pressed and let go between two frames: only the release is seen.
-        s.down = false;
-        s.up = true;
-        (void)wasHeld;
-        s.held = false;
+        s.down_ = false;
+        s.up_ = true;
+        s.held_ = false;
     } else {
-        s.held = s.wantHeld;
-        s.down = !wasHeld && s.held;
-        s.up = wasHeld && !s.held;
+        s.held_ = s.wantHeld_;
+        s.down_ = !wasHeld && s.held_;
+        s.up_ = wasHeld && !s.held_;
     }
-    s.pressedSince = s.releasedSince = false;
+    s.pressedSince_ = s.releasedSince_ = false;
 }
-
-void Input::Reset() { S() = State{}; }
 
 }  // namespace platform

@@ -12,9 +12,7 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-namespace {
-
-struct State {
+struct RenderAssets::Cache {
     std::map<std::string, MeshPtr> meshes;  // by name or by inline spec text
     std::map<std::string, MaterialPtr> materials;
     bool libraryRead = false;
@@ -22,10 +20,13 @@ struct State {
     std::map<std::string, std::pair<std::string, Json>> materialSpecs;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+RenderAssets::RenderAssets() : cache_(std::make_unique<Cache>()) {}
+RenderAssets::~RenderAssets() = default;
+
+namespace {
+
+using State = RenderAssets::Cache;
+State& S() { return RenderAssets::cache(); }
 
 void ReadLibrary() {
     State& s = S();
@@ -252,7 +253,5 @@ MaterialPtr RenderAssets::LoadMaterial(const Json& spec, LoadContext& ctx) {
     s.materials[key] = m;
     return m;
 }
-
-void RenderAssets::Clear() { S() = State{}; }
 
 }  // namespace platform

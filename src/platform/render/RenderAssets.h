@@ -6,13 +6,16 @@
 //              {"frustum": [w, h, d], "top": 0.8, "at": [...], "color": ...}]}
 // A material is named (assets/materials/*.json) or inline: {"color": ..., "mode": "transparent"}.
 // Equal specs share one mesh or material, so their renderers batch.
+#include <memory>
+
 #include "platform/content/Reflect.h"
+#include "platform/core/Current.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {
 
-class RenderAssets {
+class RenderAssets : public Current<RenderAssets> {
 public:
     // Bounds of generated meshes; content outside them is refused.
     static constexpr int kMinCylinderSides = 3;
@@ -22,7 +25,16 @@ public:
     static MeshPtr LoadMesh(const Json& spec, LoadContext& ctx);
     static MaterialPtr LoadMaterial(const Json& spec, LoadContext& ctx);
     static MeshPtr BuildMesh(const Json& spec, LoadContext& ctx);
-    static void Clear();
+
+    // What the running engine has loaded so far.
+    struct Cache;
+    static Cache& cache() { return *current().cache_; }
+    ~RenderAssets();
+
+private:
+    friend class Engine;
+    RenderAssets();
+    std::unique_ptr<Cache> cache_;
 };
 
 template <>

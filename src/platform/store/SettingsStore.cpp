@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -13,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/store/MainStore.h"
 #include "platform/store/sqlite/SqliteSettingsFile.h"
 
 namespace platform {
@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
-
-std::atomic<SettingsStore*> gMain{nullptr};
 
 using Type = StoredValue::Type;
 
@@ -54,8 +52,7 @@ int LockFolder(const std::string& dataDir, bool& busy) {
 SettingsStore::SettingsStore(const std::string& dataDir) : dataDir_(dataDir) { Open(); }
 
 SettingsStore::~SettingsStore() {
-    SettingsStore* self = this;
-    gMain.compare_exchange_strong(self, nullptr);
+    if (MainStore* main = MainStore::currentOrNull()) main->Forget(this);
     std::lock_guard lock(mutex_);
     if (file_) {
         if (!Flush(entries_.end(), true))
@@ -290,12 +287,8 @@ bool SettingsStore::InMemory() const { return inMemory_; }
 
 bool SettingsStore::ReadOnly() const { return readOnly_; }
 
-SettingsStore& SettingsStore::Main() {
-    if (SettingsStore* store = gMain.load(std::memory_order_acquire)) return *store;
-    static SettingsStore fallback{std::string()};
-    return fallback;
-}
+SettingsStore& SettingsStore::Main() { return MainStore::current().Main(); }
 
-void SettingsStore::SetMain(SettingsStore* store) { gMain.store(store, std::memory_order_release); }
+void SettingsStore::SetMain(SettingsStore* store) { MainStore::current().Set(store); }
 
 }  // namespace platform

@@ -72,8 +72,8 @@ public:
     // the folder, or the file can only be read).
     bool ReadOnly() const;
 
-    // The store the game uses; set by the application at start-up. Until one is set (and
-    // after it is destroyed) this is a lazily created in-memory store.
+    // The store the running engine uses; set by the application at start-up. Until one is set
+    // (and after it is destroyed) this is an in-memory store the engine makes when first asked.
     static SettingsStore& Main();
     static void SetMain(SettingsStore* store);
 

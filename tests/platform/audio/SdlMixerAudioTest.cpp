@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/audio/AudioSource.h"
@@ -23,12 +24,13 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string error;
         ASSERT_TRUE(audio_.Open(error)) << error;
-        AudioBackend::Set(&audio_);
+        Engine::Settings settings;
+        settings.audio = &audio_;
+        engine_.emplace(settings);
         tick_ = Clip("tick");  // 0.1 s
     }
     void TearDown() override {
-        Engine::Shutdown();
-        AudioBackend::Set(nullptr);
+        engine_.reset();
         audio_.Close();
         unsetenv("SDL_AUDIODRIVER");
     }
@@ -47,6 +49,7 @@ protected:
     static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
     SdlMixerAudio audio_;
+    std::optional<Engine> engine_;  // plays through audio_; dropped before it closes
     AudioClipPtr tick_;
 };
 

@@ -56,10 +56,6 @@ const char* const kLabel = "scenes/Test.json";
 
 class ContentFaultsTest : public coretest::EngineTest {
 protected:
-    void TearDown() override {
-        Content::Unload();
-        coretest::EngineTest::TearDown();
-    }
     // Whether the scene text failed to load, and how.
     static std::pair<bool, ContentError> BuildError(const std::string& text) {
         Scene scene("Test", false);

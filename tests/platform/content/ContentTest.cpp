@@ -15,14 +15,7 @@ namespace {
 
 const char* const kLabel = "scenes/Test.json";
 
-class ContentTest : public coretest::EngineTest {
-protected:
-    void TearDown() override {
-        Content::Unload();
-        Content::SetRoot(TOLVANE_ASSETS_DIR);
-        coretest::EngineTest::TearDown();
-    }
-};
+class ContentTest : public coretest::EngineTest {};
 
 TEST_F(ContentTest, FaultsNameTheFileTheObjectAndTheField) {
     struct Case {

@@ -7,7 +7,6 @@
 #include "platform/core/CoreTestKit.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderAssets.h"
 
 using namespace platform;
 
@@ -17,10 +16,6 @@ const char* const kLabel = "scenes/Test.json";
 
 class MeshContentTest : public coretest::EngineTest {
 protected:
-    void TearDown() override {
-        RenderAssets::Clear();
-        coretest::EngineTest::TearDown();
-    }
     // A scene of one object whose renderer has an inline mesh of `parts`.
     static std::string WithParts(const std::string& parts) {
         return R"({"objects": [{"name": "Car", "components": [{"type": "MeshRenderer", "mesh": {"parts": [)" + parts +
@@ -89,7 +84,7 @@ TEST_F(MeshContentTest, MeshesWithinTheBoundsBuildTheirVertices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parts.substr(0, 80));
-        RenderAssets::Clear();
+        FreshEngine();  // meshes built afresh
         Scene scene("Test", false);
         Content::BuildFromText(kLabel, WithParts(c.parts), scene);
         const auto* renderer = scene.Find("Car")->GetComponent<MeshRenderer>();

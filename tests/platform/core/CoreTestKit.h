@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,16 +89,17 @@ class EngineTest : public ::testing::Test {
 protected:
     static constexpr double kStep = 1.0 / 60;
 
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void SetUp() override { FreshEngine(); }
+    void TearDown() override {
+        engine_.reset();
+        TheLog().clear();
+        Guard::alive = 0;
+    }
 
-    static void Reset() {
-        platform::Engine::Shutdown();
-        platform::Engine::hooks() = {};
-        platform::SceneManager::SetBuilder(nullptr);
-        platform::SceneManager::onSceneActivated = nullptr;
-        platform::Time::Reset();
-        platform::Input::Reset();
+    // Drops the engine (if any) and starts a new one, with an empty log.
+    void FreshEngine() {
+        engine_.reset();
+        engine_.emplace();
         TheLog().clear();
         Guard::alive = 0;
     }
@@ -109,6 +111,8 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
+
+    std::optional<platform::Engine> engine_;
 };
 
 }  // namespace coretest

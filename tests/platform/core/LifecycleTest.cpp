@@ -161,7 +161,7 @@ TEST_F(LifecycleTest, StartRunsBeforeFirstUpdateForObjectsCreatedMidFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         auto spawn = [] { AddRecorder(GameObject::Create("B"), "B"); };
         struct Spawner {
             static Routine After(NextFrame) {
@@ -207,7 +207,7 @@ TEST_F(LifecycleTest, StartRunsBeforeFirstUpdateForObjectsCreatedMidFrame) {
 TEST_F(LifecycleTest, ComponentAddedInAwakeIsEnabledOnce) {
     for (bool viaActivation : {false, true}) {
         SCOPED_TRACE(viaActivation ? "object activated" : "component added to an active object");
-        Reset();
+        FreshEngine();
         GameObject* go = GameObject::Create("A");
         if (viaActivation) go->SetActive(false);
         AddRecorder(go, "A", {.awake = [](Recorder& r) { AddRecorder(&r.gameObject(), "Added"); }});
@@ -262,7 +262,7 @@ TEST_F(LifecycleTest, ObjectDestroyedInAwakeGetsNoFurtherCallbacks) {
         SCOPED_TRACE(how == How::AddComponent  ? "AddComponent"
                      : how == How::Instantiate ? "Instantiate"
                                                : "scene load");
-        Reset();
+        FreshEngine();
         Ref<GameObject> made;
         if (how == How::AddComponent) {
             GameObject* go = GameObject::Create("Dup");

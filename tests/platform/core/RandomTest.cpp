@@ -5,13 +5,19 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 
 using platform::Random;
 
 namespace {
 
-TEST(RandomTest, IntRangeExcludesMaxAndCoversTheSpan) {
+class RandomTest : public ::testing::Test {
+protected:
+    platform::Engine engine_;  // holds the generator's state
+};
+
+TEST_F(RandomTest, IntRangeExcludesMaxAndCoversTheSpan) {
     struct Case {
         int min, max;
     };
@@ -34,7 +40,7 @@ TEST(RandomTest, IntRangeExcludesMaxAndCoversTheSpan) {
     }
 }
 
-TEST(RandomTest, EmptyIntRangeGivesMin) {
+TEST_F(RandomTest, EmptyIntRangeGivesMin) {
     Random::InitState(3);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(Random::Range(7, 7), 7);
@@ -43,7 +49,7 @@ TEST(RandomTest, EmptyIntRangeGivesMin) {
     }
 }
 
-TEST(RandomTest, FloatRangeStaysWithinBothEnds) {
+TEST_F(RandomTest, FloatRangeStaysWithinBothEnds) {
     struct Case {
         float min, max;
     };
@@ -68,7 +74,7 @@ TEST(RandomTest, FloatRangeStaysWithinBothEnds) {
     EXPECT_NEAR(sum / 20000, 0.5, 0.01);
 }
 
-TEST(RandomTest, SameSeedSameSequence) {
+TEST_F(RandomTest, SameSeedSameSequence) {
     auto draw = [](unsigned long long seed) {
         Random::InitState(seed);
         std::vector<double> out;

@@ -105,7 +105,7 @@ TEST_F(RoutineTest, EachWaitResumesInTheRightFrameAtTheRightTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         Time::timeScale(c.timeScale);
         Resumed start, resumed;
         gInvoked = &resumed;
@@ -205,7 +205,7 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectEndsItsRoutinesForGood) {
         const char* const kNames[] = {"deactivate", "deactivate parent", "destroy", "StopAllCoroutines",
                                       "StopCoroutine"};
         SCOPED_TRACE(kNames[static_cast<int>(end)]);
-        Reset();
+        FreshEngine();
         GameObject* parent = GameObject::Create("P");
         GameObject* go = GameObject::Create("A", &parent->transform());
         Recorder* r = AddRecorder(go, "A");
@@ -260,7 +260,7 @@ Routine DestroysItself(Component* self, Guard guard) {
 TEST_F(RoutineTest, RoutineThatEndsItsOwnObjectFinishesTheStepAndStops) {
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroy" : "deactivate");
-        Reset();
+        FreshEngine();
         GameObject* go = GameObject::Create("A");
         Recorder* r = AddRecorder(go, "A");
         r->StartCoroutine(destroy ? DestroysItself(r, Guard{}) : SwitchesItselfOff(r, Guard{}));

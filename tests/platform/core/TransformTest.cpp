@@ -51,7 +51,7 @@ TEST_F(TransformTest, SetParentKeepsWorldOrLocalPlacementAsAsked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.worldPositionStays);
-        Reset();
+        FreshEngine();
         GameObject* parent = GameObject::Create("P");
         parent->transform().localPosition({10, 0, 0});
         parent->transform().localEulerAngles({0, 90, 0});

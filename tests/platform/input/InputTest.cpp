@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 
 using platform::Input;
@@ -31,7 +32,7 @@ TEST(InputTest, ButtonStatesAcrossFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Input::Reset();
+        platform::Engine engine;  // fresh input for each case
         int frame = 0;
         for (const Step& s : c.steps) {
             SCOPED_TRACE(testing::Message() << "frame " << ++frame);
@@ -46,7 +47,7 @@ TEST(InputTest, ButtonStatesAcrossFrames) {
 }
 
 TEST(InputTest, PositionFollowsTheLastMove) {
-    Input::Reset();
+    platform::Engine engine;
     Input::Move({10, 20});
     Input::Move({30, 40});
     Input::BeginFrame();

@@ -78,7 +78,7 @@ TEST_F(PhysicsColliderTest, BodiesRestOnTheirShape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         Ground();
         auto* go = Object("Body", {0, 3, 0});
         go->transform().localScale(c.scale);
@@ -106,7 +106,7 @@ TEST_F(PhysicsColliderTest, BoxLeftAtZeroSizeTakesTheMeshBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         // 2 wide, 1 high (from 0 to 1), 4 deep, in the mesh's own space.
         auto* platformBox = Object("Platform", {0, 0, 0});
         platformBox->transform().localScale({c.scale, c.scale, c.scale});
@@ -144,7 +144,7 @@ TEST_F(PhysicsColliderTest, IgnoredLayersDoNotCollide) {
     const int kFalling = 8, kRoad = 9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         if (c.ignoreBefore) Physics::IgnoreLayerCollision(kFalling, kRoad);
         Ground(kRoad);
         auto* go = Object("Falling", {0, 2, 0}, kFalling);

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Time.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -39,18 +40,31 @@ constexpr float kDt = 1.0f / 60;
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void SetUp() override { FreshEngine(); }
+    void TearDown() override { EndEngine(); }
 
 public:
-    static void Reset() {
-        platform::Engine::Shutdown();
+    // A new engine (and world) for the next case; the one before is checked and dropped.
+    void FreshEngine() {
+        EndEngine();
+        engine_.emplace();
+    }
+    void EndEngine() {
+        if (engine_) UnloadScene();
+        engine_.reset();
+        Log().clear();
+    }
+    // Swaps in an empty scene, so everything built so far is unloaded and freed.
+    static void UnloadScene() {
+        platform::SceneManager::SetBuilder(
+            [](const std::string&, platform::Scene&, int&, int, bool& finished, std::string&) {
+                finished = true;
+                return true;
+            });
+        std::string error;
+        ASSERT_TRUE(platform::SceneManager::LoadNow("Empty", error)) << error;
         // Every collider and body left with its object: nothing may stay behind in the world.
         EXPECT_EQ(platform::BulletWorld::Get().ObjectCount(), 0u);
-        platform::Engine::hooks() = {};
-        platform::Time::Reset();
-        platform::Physics::ResetSettings();
-        Log().clear();
     }
 
     static void Frames(int n) {
@@ -88,6 +102,8 @@ public:
         out.swap(Log());
         return out;
     }
+
+    std::optional<platform::Engine> engine_;
 };
 
 using Lines = std::vector<std::string>;

@@ -31,7 +31,7 @@ TEST_F(PhysicsBodyTest, FallsUnderGravity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         Physics::gravity(c.gravity);
         auto* go = Object("Body", {1, 10, -2});
         AddBox(go, {1, 1, 1});
@@ -91,7 +91,7 @@ TEST_F(PhysicsBodyTest, ForcesChangeVelocityByMass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         auto* go = Object("Body", {0, 5, 0});
         AddBox(go, {1, 1, 1});
         Rigidbody* rb = AddBody(go, false, false);
@@ -159,14 +159,14 @@ TEST_F(PhysicsBodyTest, KinematicMovePositionPushesDynamicBodies) {
 
 // Identical runs give identical results, also after the world has held other objects.
 TEST_F(PhysicsBodyTest, RunsAreReproducible) {
-    auto run = [](bool decoy) {
-        Reset();
+    auto run = [this](bool decoy) {
+        FreshEngine();
         if (decoy) {
             auto* other = Object("Decoy", {5, 0, 5});
             AddBox(other, {3, 1, 3});
             AddBody(other);
             Frames(20);
-            Reset();
+            UnloadScene();  // the same world, emptied
         }
         auto* ground = Object("Ground", {0, -0.5f, 0});
         AddBox(ground, {20, 1, 20});

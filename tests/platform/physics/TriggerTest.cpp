@@ -42,7 +42,7 @@ TEST_F(PhysicsTriggerTest, ReportsOneEntryPerEntry) {
     // resetter), entering is reported once on both sides, the trigger's first.
     for (Mover mover : {Mover::KinematicBody, Mover::KinematicHull, Mover::DynamicBody, Mover::NoBody}) {
         SCOPED_TRACE(static_cast<int>(mover));
-        Reset();
+        FreshEngine();
         GameObject* coin = Coin("Coin", {0, 0, 0});
         coin->transform().eulerAngles({0, 45, 0});  // a diamond seen from above, |x| + |z| <= 0.707
         GameObject* car = Car(mover, {-3, 0, 0});
@@ -135,7 +135,7 @@ TEST_F(PhysicsTriggerTest, DestroyDuringEntryIsSafe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         GameObject* coin = Coin("Coin", {0, 0, 0});
         AddLog(coin);  // a second listener, which must not hear of a pair that is gone
         coin->GetComponent<TriggerLog>()->onEnter = [c](TriggerLog& self, platform::Collider& other) {
@@ -173,7 +173,7 @@ TEST_F(PhysicsTriggerTest, TriggerIgnoresLayers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        FreshEngine();
         Physics::IgnoreLayerCollision(kResetter, kPillar);
         Coin("Coin", {0, 0, 0}, kResetter);
         GameObject* car = Car(Mover::NoBody, {0, 0, 0}, c.carLayer);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 
@@ -21,11 +22,11 @@ protected:
         dir_ = pattern;
     }
     void TearDown() override {
-        SettingsStore::SetMain(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
     std::string dir_;
+    platform::Engine engine_;  // holds the main store
 };
 
 TEST_F(PrefsTest, ForwardsToMainStore) {

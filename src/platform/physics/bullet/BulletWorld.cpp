@@ -612,11 +612,7 @@ struct BulletWorld::Impl {
     }
 };
 
-BulletWorld& BulletWorld::Get() {
-    // Never destroyed: components freed during static destruction still unregister from it.
-    static BulletWorld* world = new BulletWorld();
-    return *world;
-}
+BulletWorld& BulletWorld::Get() { return Physics::current().world_; }
 
 BulletWorld::BulletWorld() : impl_(std::make_unique<Impl>()) {}
 BulletWorld::~BulletWorld() = default;

@@ -22,6 +22,7 @@ class Rigidbody;
 //      been destroyed meanwhile gets no further call
 class BulletWorld {
 public:
+    // The running engine's world.
     static BulletWorld& Get();
 
     // From the components' OnEnable / OnDisable / destructor.
@@ -42,6 +43,7 @@ public:
     struct Impl;
 
 private:
+    friend class Physics;
     BulletWorld();
     ~BulletWorld();
     std::unique_ptr<Impl> impl_;

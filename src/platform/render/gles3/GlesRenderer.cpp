@@ -515,8 +515,8 @@ void GlesRenderer::Impl::SetShared(const Program& p) const {
     glUniform3f(p.bgTop, bgTop.r, bgTop.g, bgTop.b);
     glUniform3f(p.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
     glUniform1f(p.viewportH, static_cast<float>(viewportH));
-    glUniform3f(p.fog, RenderWorld::fogStart, std::max(RenderWorld::fogEnd, RenderWorld::fogStart + 0.01f),
-                RenderWorld::fog ? 1.f : 0.f);
+    glUniform3f(p.fog, RenderWorld::fogStart(), std::max(RenderWorld::fogEnd(), RenderWorld::fogStart() + 0.01f),
+                RenderWorld::fog() ? 1.f : 0.f);
 }
 
 // Ribbons lying flat on the ground their object stands on (wheel marks), wide at the object
@@ -582,7 +582,7 @@ void GlesRenderer::Draw(int width, int height) {
     s.lastWidth = width;
     s.lastHeight = height;
     if (!s.ready || width <= 0 || height <= 0) {
-        RenderWorld::drawCalls = 0;
+        RenderWorld::drawCalls(0);
         return;
     }
     if (++s.frames % 300 == 0) s.CollectGarbage();
@@ -596,7 +596,7 @@ void GlesRenderer::Draw(int width, int height) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (offscreen) s.Resolve(width, height);
-        RenderWorld::drawCalls = 0;
+        RenderWorld::drawCalls(0);
         return;
     }
     const Transform& ct = cam->transform();
@@ -714,7 +714,7 @@ void GlesRenderer::Draw(int width, int height) {
         lightDir = lightDir.normalized();
         glUniform3f(s.mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
         glUniform3f(s.mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
-        const Color amb = RenderWorld::ambientLight;
+        const Color amb = RenderWorld::ambientLight();
         glUniform3f(s.mesh.ambient, amb.r, amb.g, amb.b);
         int pass = -1;
         for (const Batch& b : s.batches) {
@@ -777,7 +777,7 @@ void GlesRenderer::Draw(int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (offscreen) s.Resolve(width, height);
-    RenderWorld::drawCalls = calls;
+    RenderWorld::drawCalls(calls);
 }
 
 bool GlesRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {

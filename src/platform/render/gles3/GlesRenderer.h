@@ -26,7 +26,7 @@ public:
     void multisample(int samples);
     int multisample() const;
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
-    // RenderWorld::drawCalls. Allocates nothing once the scene's meshes are uploaded.
+    // RenderWorld::drawCalls(). Allocates nothing once the scene's meshes are uploaded.
     void Draw(int width, int height);
     // Reads back the frame drawn last into top-down 24-bit RGB (before the swap).
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
