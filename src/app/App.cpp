@@ -12,6 +12,7 @@
 #include "app/ScreenshotSchedule.h"
 #include "app/WindowLoop.h"
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
@@ -63,6 +64,7 @@ int RunApp(const Options& o) {
             return status;
     }
     ScreenshotSchedule shots(o.screenshots);
+    AdNetworks::SetCommandLine(o.ads);
 
     PointerScript script;
     std::string error;

@@ -20,6 +20,12 @@ AttemptRunner* AttemptRunner::Create(std::optional<int> levels) {
 void AttemptRunner::OnEnable() { IngameManager::GameStateChanged.Add<&AttemptRunner::OnGameStateChanged>(this); }
 void AttemptRunner::OnDisable() { IngameManager::GameStateChanged.Remove<&AttemptRunner::OnGameStateChanged>(this); }
 
+void AttemptRunner::LateUpdate() {
+    // After the frame's updates and routines, so the offer and its end share one frame.
+    IngameManager* level = IngameManager::Instance.get();
+    if (level && level->IngameState() == Tolvane::IngameState::Ingame_Revive) level->GameOver();
+}
+
 void AttemptRunner::OnGameStateChanged(Tolvane::IngameState state) {
     if (state != Tolvane::IngameState::Ingame_GameOver && state != Tolvane::IngameState::Ingame_CompletedLevel) return;
     ++levelsEnded_;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/ads/AdSettings.h"
+
 namespace {
 
 template <class T>
@@ -60,6 +62,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             o.seconds = s;
         } else if (arg == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (arg == "--ads") {
+            platform::AdSettings ads;
+            if (!value(o.ads)) return false;
+            if (!platform::ParseAdSpec(o.ads, ads, error)) return error = "--ads: " + error, false;
         } else if (arg == "--script") {
             if (!value(o.script)) return false;
         } else if (arg == "--autoplay" || arg.rfind("--autoplay=", 0) == 0) {

@@ -17,6 +17,7 @@ struct Options {
     std::string autoplayMode = "center";
     std::optional<int> levels;
     bool trace = false;
+    std::string ads;  // the simulated ad networks, checked by the parser
     struct Shot {
         double time;
         std::string path;

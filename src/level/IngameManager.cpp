@@ -405,6 +405,11 @@ void IngameManager::RotatePlayer(const Vector3& lookPos) {
     if (PlayerController* player = PlayerController::Instance.get()) player->RotatePlayer(lookPos);
 }
 
+bool IngameManager::IsRewardedVideoAdReady() const {
+    Tolvane::AdManager* ads = Tolvane::ServicesManager::Ads();
+    return ads && ads->IsRewardedVideoAdReady();
+}
+
 // --- parts of the game that arrive later -------------------------------------------------------
 
 // The view manager shows the in-game view from here once it exists.
@@ -415,8 +420,6 @@ void IngameManager::UpdateLevelProgress(float, float) {}
 
 // The share service takes the end screen's screenshot from here once it exists.
 void IngameManager::CreateScreenshot() {}
-
-bool IngameManager::IsRewardedVideoAdReady() const { return rewardedVideoReadyStandIn && rewardedVideoReadyStandIn(); }
 
 void IngameManager::Reflect(platform::TypeBuilder<IngameManager>& t) {
     t.Field("testingLevel", &IngameManager::testingLevel)

@@ -36,10 +36,6 @@ public:
     static Tolvane::PillarSurfaceType PillarSurfaceType() { return pillarSurfaceType_; }
     static void SetPillarSurfaceType(Tolvane::PillarSurfaceType type) { pillarSurfaceType_ = type; }
 
-    // Until the ad policy exists, the revive offer asks this stand-in whether a rewarded video
-    // is ready; unset reads as "not ready".
-    static inline bool (*rewardedVideoReadyStandIn)() = nullptr;
-
     // --- authored ---
     // Enter a number of level to test. Set back to 0 to disable this feature.
     int testingLevel = 0;
@@ -126,11 +122,12 @@ private:
     // The character, when there is one.
     platform::Vector3 PlayerPosition() const;
     void RotatePlayer(const platform::Vector3& lookPos);
+    // The ad policy's answer; no policy reads as "not ready".
+    bool IsRewardedVideoAdReady() const;
     // Parts of the game that arrive later; until then these have no effect.
     void NotifyLoadingSceneDone();
     void UpdateLevelProgress(float progress, float fillingTime);
     void CreateScreenshot();
-    bool IsRewardedVideoAdReady() const;
 
     static inline Tolvane::PillarSurfaceType pillarSurfaceType_ = Tolvane::PillarSurfaceType::GRASS;
 

@@ -21,7 +21,8 @@ void ServicesManager::Reflect(platform::TypeBuilder<ServicesManager>& t) {
     t.Field("coinManager", &ServicesManager::coinManager)
         .Field("soundManager", &ServicesManager::soundManager)
         .Field("rewardCoinManager", &ServicesManager::rewardCoinManager)
-        .Field("skinContainer", &ServicesManager::skinContainer);
+        .Field("skinContainer", &ServicesManager::skinContainer)
+        .Field("adManager", &ServicesManager::adManager);
     t.Check([](const ServicesManager& self, const platform::ContentCheck& c) {
         const auto& components = self.gameObject().components();
         // [0] is the transform.
@@ -33,6 +34,7 @@ void ServicesManager::Reflect(platform::TypeBuilder<ServicesManager>& t) {
         if (!self.soundManager) c.Fail("soundManager", "missing");
         if (!self.rewardCoinManager) c.Fail("rewardCoinManager", "missing");
         if (!self.skinContainer) c.Fail("skinContainer", "missing");
+        if (!self.adManager) c.Fail("adManager", "missing");
     });
 }
 

@@ -2,6 +2,7 @@
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "services/AdManager.h"
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
 #include "services/SoundManager.h"
@@ -21,15 +22,18 @@ public:
     platform::Ref<Tolvane::SoundManager> soundManager;
     platform::Ref<Tolvane::RewardCoinManager> rewardCoinManager;
     platform::Ref<Tolvane::SkinContainer> skinContainer;
+    platform::Ref<Tolvane::AdManager> adManager;
 
     Tolvane::CoinManager* CoinManager() const { return coinManager.get(); }
     Tolvane::SoundManager* SoundManager() const { return soundManager.get(); }
     Tolvane::RewardCoinManager* RewardCoinManager() const { return rewardCoinManager.get(); }
     Tolvane::SkinContainer* SkinContainer() const { return skinContainer.get(); }
+    Tolvane::AdManager* AdManager() const { return adManager.get(); }
 
     // The live registry's services, or null while there is none: callers skip their step then.
     static Tolvane::CoinManager* Coins() { return Instance ? Instance->CoinManager() : nullptr; }
     static Tolvane::SoundManager* Sound() { return Instance ? Instance->SoundManager() : nullptr; }
+    static Tolvane::AdManager* Ads() { return Instance ? Instance->AdManager() : nullptr; }
 
     void Awake() override;
     static void Reflect(platform::TypeBuilder<ServicesManager>& t);

@@ -19,22 +19,8 @@ using Tolvane::PillarSurfaceType;
 
 namespace {
 
-int gAdAsked = 0;
-bool AdReady() {
-    ++gAdAsked;
-    return true;
-}
-bool AdNotReady() {
-    ++gAdAsked;
-    return false;
-}
-
 class IngameManagerTest : public leveltest::LevelFixture {
 protected:
-    void SetUp() override {
-        LevelFixture::SetUp();
-        gAdAsked = 0;
-    }
     // The shipped scene and configs, started with whatever the store holds.
     IngameManager* Start(int testingLevel = 0) {
         IngameManager* level = LoadIngame();
@@ -161,18 +147,19 @@ TEST_F(IngameManagerTest, StateEventsComeOncePerChangeInSubscriptionOrder) {
 }
 
 TEST_F(IngameManagerTest, DeathOffersOneReviveOnlyWithAReadyVideo) {
+    enum class Ads { Ready, NotReady, NoPolicy };
     struct Case {
         const char* name;
-        bool (*ready)();
+        Ads ads;
         bool alreadyRevived;
         IngameState expected;
-        int adAsked;
+        bool asked;
     };
     const Case cases[] = {
-        {"video ready", &AdReady, false, IngameState::Ingame_Revive, 1},
-        {"no video", &AdNotReady, false, IngameState::Ingame_GameOver, 1},
-        {"no ad policy", nullptr, false, IngameState::Ingame_GameOver, 0},
-        {"second death", &AdReady, true, IngameState::Ingame_GameOver, 0},
+        {"video ready", Ads::Ready, false, IngameState::Ingame_Revive, true},
+        {"no video", Ads::NotReady, false, IngameState::Ingame_GameOver, true},
+        {"no ad policy", Ads::NoPolicy, false, IngameState::Ingame_GameOver, false},
+        {"second death", Ads::Ready, true, IngameState::Ingame_GameOver, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,16 +168,22 @@ TEST_F(IngameManagerTest, DeathOffersOneReviveOnlyWithAReadyVideo) {
         IngameManager* level = Start();
         ASSERT_NE(level, nullptr);
         if (c.alreadyRevived) {
-            IngameManager::rewardedVideoReadyStandIn = &AdReady;
+            ASSERT_NE(RewardedVideoReady(true), nullptr);
             level->HandlePlayerDied();
             level->SetContinueGame();
             ASSERT_TRUE(level->IsRevived());
         }
-        IngameManager::rewardedVideoReadyStandIn = c.ready;
-        gAdAsked = 0;
+        Tolvane::AdManager* ads = RewardedVideoReady(c.ads == Ads::Ready);
+        ASSERT_NE(ads, nullptr);
+        if (c.ads == Ads::NoPolicy) Tolvane::ServicesManager::Instance->adManager = nullptr;
+        // Asking either finds the first network's video or, refused, asks it for another.
+        ads->readyAdType = Tolvane::RewardedAdType::PLACEMENT;
+        const int requests = platform::AdNetworks::Admob().requests();
         level->HandlePlayerDied();
         EXPECT_EQ(level->IngameState(), c.expected);
-        EXPECT_EQ(gAdAsked, c.adAsked);  // a revived level never asks
+        const bool asked =
+            ads->readyAdType == Tolvane::RewardedAdType::ADMOB || platform::AdNetworks::Admob().requests() > requests;
+        EXPECT_EQ(asked, c.asked);  // a revived level never asks
     }
 }
 
@@ -198,7 +191,7 @@ TEST_F(IngameManagerTest, ContinueRearmsTheSameRoadWithoutANewPillar) {
     leveltest::StateProbe* player = Subscribe("player");
     IngameManager* level = Start();
     ASSERT_NE(level, nullptr);
-    IngameManager::rewardedVideoReadyStandIn = &AdReady;
+    ASSERT_NE(RewardedVideoReady(true), nullptr);
     Frames(30);
     PillarController* target = level->GetNewestPillarControl();
     RoadPathController* road = level->NewestRoadPathControl();
@@ -249,7 +242,7 @@ TEST_F(IngameManagerTest, ALevelNoConfigCoversCompletesAtOnceAndStillAdvances) {
 TEST_F(IngameManagerTest, MusicFollowsTheStatesWithTheEnvironmentsClip) {
     IngameManager* level = Start();
     ASSERT_NE(level, nullptr);
-    IngameManager::rewardedVideoReadyStandIn = &AdReady;
+    ASSERT_NE(RewardedVideoReady(true), nullptr);
     Frames(29);
     EXPECT_EQ(MusicCalls(AudioCall::Op::Play), 0);
     Frame();  // 0.5 s after the start
@@ -274,8 +267,8 @@ TEST_F(IngameManagerTest, AnEnvironmentWithoutItsClipLeavesTheMusicAlone) {
     Tolvane::SoundManager* sound = Tolvane::ServicesManager::Instance->SoundManager();
     ASSERT_NE(sound, nullptr);
     sound->background_6.audioClip = nullptr;
-    IngameManager::rewardedVideoReadyStandIn = &AdReady;
     Frame();
+    ASSERT_NE(RewardedVideoReady(true), nullptr);
     EXPECT_EQ(PoolManager::Instance->ListPillarControl()[0]->pillarSurfaceType, PillarSurfaceType::SQUARE_RED);
     Frames(40);
     level->HandlePlayerDied();

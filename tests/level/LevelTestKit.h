@@ -10,6 +10,8 @@
 
 #include "level/IngameManager.h"
 #include "level/PoolManager.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/UnitAds.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -18,6 +20,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "services/ServicesManager.h"
 #include "support/GameFixture.h"
 
 namespace leveltest {
@@ -42,14 +45,16 @@ protected:
         platform::Content::InstallSceneBuilder();
         platform::Random::InitState(1);
         IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
-        IngameManager::rewardedVideoReadyStandIn = nullptr;
+        // No network fills, so a death ends the level unless a test readies a video.
+        platform::AdNetworks::Reset();
+        platform::AdNetworks::SetCommandLine("admob=fill:never;placement=fill:never");
         IngameManager::GameStateChanged.Clear();
         // Routines run their first step when started; between frames they see the last frame's time.
         Frame();
     }
     void TearDown() override {
         IngameManager::GameStateChanged.Clear();
-        IngameManager::rewardedVideoReadyStandIn = nullptr;
+        platform::AdNetworks::Reset();
         IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
         GameFixture::TearDown();
     }
@@ -68,6 +73,21 @@ protected:
         level->testingLevel = testingLevel;
         Frame();
         return level;
+    }
+
+    // Whether the live ad policy finds a rewarded video from now on: the first network alone,
+    // with its video loaded or refused. Null without a policy.
+    static Tolvane::AdManager* RewardedVideoReady(bool ready) {
+        Tolvane::AdManager* ads = Tolvane::ServicesManager::Ads();
+        if (!ads) return nullptr;
+        ads->listRewardedAdType = {Tolvane::RewardedAdType::ADMOB};
+        platform::AdSettings settings;
+        settings.admob.fill = ready ? platform::AdFill::Always : platform::AdFill::Never;
+        settings.placement.fill = platform::AdFill::Never;
+        platform::AdNetworks::Configure(settings);
+        platform::UnitRewardedVideo::Instance().Discard();
+        if (ready) platform::UnitRewardedVideo::Instance().Load("test-rewarded-video");
+        return ads;
     }
 
     // A probe subscribed to the level's state changes; it survives scene loads, as the ad policy

@@ -81,7 +81,10 @@ TEST(AutoplayRunTest, ShortAndLongPlayersFallAndLoseTheLevel) {
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.Of("verdict", "kind"), std::vector<std::string>{kind}) << mode;
         EXPECT_EQ(r.Of("player", "state"), (std::vector<std::string>{"Player_Living", "Player_Died"})) << mode;
-        EXPECT_EQ(r.Of("state", "state"), (std::vector<std::string>{"Ingame_Playing", "Ingame_GameOver"})) << mode;
+        // A video is ready, so the fall offers a revive, which nobody takes.
+        EXPECT_EQ(r.Of("state", "state"),
+                  (std::vector<std::string>{"Ingame_Playing", "Ingame_Revive", "Ingame_GameOver"}))
+            << mode;
         EXPECT_EQ(r.savedLevel, 1) << mode;
     }
 }

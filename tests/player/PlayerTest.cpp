@@ -186,10 +186,10 @@ TEST_F(PlayerTest, OvershootSendsTheCarOffTheRoadsEndWhileTheRoadStaysFlat) {
 }
 
 TEST_F(PlayerTest, ReviveStandsTheCarWhereItLastLandedAndReArmsTheSameRoad) {
-    IngameManager::rewardedVideoReadyStandIn = [] { return true; };
     Tolvane::LevelConfig config = Course({10});
     config.listPillarConfig.push_back(Pillar(Tolvane::PillarDirection::RIGHT, 10, 10));
     ASSERT_TRUE(StartLevel({config}));
+    ASSERT_NE(RewardedVideoReady(true), nullptr);
     IngameManager* level = IngameManager::Instance.get();
     PlayerController* car = Car();
     car->rotatingSpeed = 30;  // slow enough that the car is still turning when it falls

@@ -22,7 +22,9 @@ protected:
         wallet = services->CoinManager();
         reward = services->RewardCoinManager();
         ASSERT_TRUE(wallet && reward);
-        Frame();
+        // The ad policy's start-up routines (the banner's half-second wait) end first, so the
+        // routines alive are the counts' alone.
+        Frames(60);
     }
     CoinManager* wallet = nullptr;
     RewardCoinManager* reward = nullptr;

@@ -1,0 +1,89 @@
+#include "services/PlacementAdController.h"
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Time.h"
+#include "services/AdManager.h"
+#include "services/ServicesManager.h"
+
+namespace Tolvane {
+
+namespace {
+// While no banner is loaded, it is asked for this often.
+constexpr float kBannerRetrySeconds = 5.f;
+
+AdManager* Ads() {
+    ServicesManager* services = ServicesManager::Instance.get();
+    return services ? services->AdManager() : nullptr;
+}
+}  // namespace
+
+void PlacementAdController::Start() {
+    platform::PlacementAds::Initialize(placementAdID, enableTestMode);
+    platform::PlacementAds::AddListener(this);
+}
+
+void PlacementAdController::OnDestroy() { platform::PlacementAds::RemoveListener(this); }
+
+void PlacementAdController::ShowBanner(float delay) { StartCoroutine(CRShowBanner(delay)); }
+
+platform::Routine PlacementAdController::CRShowBanner(float delay) {
+    co_await platform::WaitSeconds{delay};
+    float timer = 0;
+    while (!platform::PlacementAds::BannerIsLoaded()) {
+        timer += platform::Time::deltaTime();
+        if (timer >= kBannerRetrySeconds) {
+            timer = 0;
+            platform::PlacementAds::BannerLoad(bannerAdPlacementID);
+        }
+        co_await platform::NextFrame{};
+    }
+    platform::PlacementAds::BannerSetPosition(bannerPosition);
+    platform::PlacementAds::BannerShow(bannerAdPlacementID);
+}
+
+void PlacementAdController::HideBanner(bool destroyBanner) { platform::PlacementAds::BannerHide(destroyBanner); }
+
+bool PlacementAdController::IsInterstitialReady() { return platform::PlacementAds::IsReady(videoAdPlacementID); }
+
+void PlacementAdController::ShowInterstitial(float delay) { StartCoroutine(CRShowInterstitial(delay)); }
+
+platform::Routine PlacementAdController::CRShowInterstitial(float delay) {
+    co_await platform::WaitSeconds{delay};
+    if (platform::PlacementAds::IsReady(videoAdPlacementID)) platform::PlacementAds::Show(videoAdPlacementID);
+}
+
+bool PlacementAdController::IsRewardedVideoReady() {
+    return platform::PlacementAds::IsReady(rewardedVideoAdPlacementID);
+}
+
+void PlacementAdController::ShowRewardedVideo(float delay) { StartCoroutine(CRShowRewardedVideo(delay)); }
+
+platform::Routine PlacementAdController::CRShowRewardedVideo(float delay) {
+    co_await platform::WaitSeconds{delay};
+    platform::PlacementAds::Show(rewardedVideoAdPlacementID);
+}
+
+void PlacementAdController::OnPlacementReady(std::string_view) {}
+void PlacementAdController::OnPlacementError(std::string_view, std::string_view) {}
+void PlacementAdController::OnPlacementStart(std::string_view) {}
+
+void PlacementAdController::OnPlacementFinish(std::string_view placement, platform::PlacementResult result) {
+    if (placement != rewardedVideoAdPlacementID) return;
+    if (AdManager* ads = Ads()) ads->OnRewardedVideoClosed(result == platform::PlacementResult::Finished);
+}
+
+void PlacementAdController::Reflect(platform::TypeBuilder<PlacementAdController>& t) {
+    t.Field("placementAdID", &PlacementAdController::placementAdID)
+        .Field("bannerAdPlacementID", &PlacementAdController::bannerAdPlacementID)
+        .Field("videoAdPlacementID", &PlacementAdController::videoAdPlacementID)
+        .Field("rewardedVideoAdPlacementID", &PlacementAdController::rewardedVideoAdPlacementID)
+        .Field("bannerPosition", &PlacementAdController::bannerPosition)
+        .Field("enableTestMode", &PlacementAdController::enableTestMode);
+    t.Check([](const PlacementAdController& self, const platform::ContentCheck& c) {
+        if (self.bannerPosition < 0 || self.bannerPosition > 6) c.Fail("bannerPosition", "from 0 to 6");
+    });
+}
+
+TOLVANE_REGISTER_COMPONENT(PlacementAdController);
+
+}  // namespace Tolvane
