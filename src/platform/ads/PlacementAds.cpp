@@ -62,8 +62,6 @@ protected:
             Tell([this](PlacementListener& l) { l.OnPlacementStart(name_); });
     }
     void OnEnded(AdOutcome outcome) override {
-        // The network caches the next ad of this placement by itself.
-        RequestLoad();
         switch (outcome) {
             case AdOutcome::Watched: Finish(PlacementResult::Finished); break;
             case AdOutcome::ClosedEarly:
@@ -74,6 +72,8 @@ protected:
                 break;
             case AdOutcome::NoCallback: break;
         }
+        // The network caches the next ad of this placement by itself.
+        RequestLoad();
     }
 
 private:
