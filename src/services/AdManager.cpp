@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "services/AdmobController.h"
 #include "services/CoinManager.h"
 #include "services/PlacementAdController.h"
@@ -103,41 +104,60 @@ bool AdManager::IsRewardedVideoAdReady() {
 }
 
 void AdManager::ShowRewardedVideoAd() {
+    rewardedPending_.store(true);
+    rewardedWaited_ = 0;
     if (readyAdType == RewardedAdType::ADMOB) {
-        if (AdmobController* admob = admobController.get())
+        if (AdmobController* admob = admobController.get()) {
             admob->StartCoroutine(admob->CRShowRewardedVideoAd(showingRewardedVideoAdDelay));
+            return;
+        }
     } else if (readyAdType == RewardedAdType::PLACEMENT) {
-        if (PlacementAdController* placement = placementAdController.get())
+        if (PlacementAdController* placement = placementAdController.get()) {
             placement->StartCoroutine(placement->CRShowRewardedVideo(showingRewardedVideoAdDelay));
+            return;
+        }
     }
+    OnRewardedVideoNotShown();
 }
 
 void AdManager::OnRewardedVideoClosed(bool isFinishedVideo) {
+    if (!rewardedPending_.exchange(false)) return;
     // The result before the flag that announces it: the update reads them in the other order.
     isRewarded.store(isFinishedVideo);
     isCalledback.store(true);
 }
 
 void AdManager::Update() {
+    if (rewardedPending_.load() && !isCalledback.load()) {
+        rewardedWaited_ += platform::Time::deltaTime();
+        if (rewardedWaited_ + 1e-6f >= rewardedVideoTimeout) OnRewardedVideoNotShown();
+    }
     if (!isCalledback.load()) return;
     const bool rewarded = isRewarded.load();
     isCalledback.store(false);
+    HandleResult(rewarded);
+}
+
+void AdManager::HandleResult(bool rewarded) {
     const std::string& scene = platform::SceneManager::GetActiveScene().name();
     ServicesManager* services = ServicesManager::Instance.get();
     RewardCoinManager* counters = services ? services->RewardCoinManager() : nullptr;
+    if (rewarded && scene == "Home") {
+        const int coins = platform::Random::Range(minRewardedCoins, maxRewardedCoins) / 5 * 5;
+        if (counters) counters->RewardTotalCoins(coins, rewardDelay);
+        return;
+    }
+    // Only the level scene with its live controller has a revive to end or coins to double.
     IngameManager* level = IngameManager::Instance.get();
-
+    if (scene != "Ingame" || !level) return;
     if (rewarded) {
-        if (scene == "Home") {
-            const int coins = platform::Random::Range(minRewardedCoins, maxRewardedCoins) / 5 * 5;
-            if (counters) counters->RewardTotalCoins(coins, rewardDelay);
-        } else if (level && level->IngameState() == IngameState::Ingame_Revive) {
+        if (level->IngameState() == IngameState::Ingame_Revive) {
             level->SetContinueGame();
         } else if (counters) {
             CoinManager* coins = services->CoinManager();
             counters->RewardCollectedCoins(coins ? coins->CollectedCoins() : 0, rewardDelay);
         }
-    } else if (scene == "Ingame" && level && level->IngameState() == IngameState::Ingame_Revive) {
+    } else if (level->IngameState() == IngameState::Ingame_Revive) {
         level->GameOver();
     }
 }
@@ -151,6 +171,7 @@ void AdManager::Reflect(platform::TypeBuilder<AdManager>& t) {
         .Field("minRewardedCoins", &AdManager::minRewardedCoins)
         .Field("maxRewardedCoins", &AdManager::maxRewardedCoins)
         .Field("rewardDelay", &AdManager::rewardDelay)
+        .Field("rewardedVideoTimeout", &AdManager::rewardedVideoTimeout)
         .Field("admobController", &AdManager::admobController)
         .Field("placementAdController", &AdManager::placementAdController);
     t.Check([](const AdManager& self, const platform::ContentCheck& c) {
@@ -160,6 +181,7 @@ void AdManager::Reflect(platform::TypeBuilder<AdManager>& t) {
             if (static_cast<int>(type) < 0 || static_cast<int>(type) > 1) c.Fail("listRewardedAdType", "not a network");
         if (self.minRewardedCoins >= self.maxRewardedCoins)
             c.Fail("maxRewardedCoins", "must be above minRewardedCoins (it is excluded)");
+        if (!(self.rewardedVideoTimeout > 0)) c.Fail("rewardedVideoTimeout", "must be positive");
         for (const char* field : {"showingBannerAdDelay", "showingRewardedVideoAdDelay", "rewardDelay"}) {
             const float v = std::string_view(field) == "showingBannerAdDelay" ? self.showingBannerAdDelay
                             : std::string_view(field) == "rewardDelay"        ? self.rewardDelay

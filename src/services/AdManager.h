@@ -28,6 +28,9 @@ public:
     int minRewardedCoins = 100;
     int maxRewardedCoins = 150;  // excluded
     float rewardDelay = 0.2f;
+    // Seconds of game time a requested video may go without a result before it counts as
+    // closed without reward (time stands still while an ad covers the screen).
+    float rewardedVideoTimeout = 5.f;
     platform::Ref<AdmobController> admobController;
     platform::Ref<PlacementAdController> placementAdController;
 
@@ -40,8 +43,14 @@ public:
     [[nodiscard]] bool IsRewardedVideoAdReady();
     // On readyAdType, without asking again.
     void ShowRewardedVideoAd();
-    // The controllers' report of a closed rewarded video (any thread).
+    // The controllers' report of a closed rewarded video (any thread). Only the first result
+    // of a request counts: one that comes after the time-out already answered it is dropped.
     void OnRewardedVideoClosed(bool isFinishedVideo);
+    // A requested video that will not be shown (not loaded, not ready, an error): it counts as
+    // closed without reward, so a revive offer ends instead of waiting for ever.
+    void OnRewardedVideoNotShown() { OnRewardedVideoClosed(false); }
+    // A rewarded video was requested and its result has not come yet.
+    bool IsRewardedVideoPending() const { return rewardedPending_.load(); }
     void GameManager_GameStateChanged(IngameState state);
 
     void Start() override;
@@ -49,6 +58,11 @@ public:
     void OnDisable() override;
     void Update() override;
     static void Reflect(platform::TypeBuilder<AdManager>& t);
+
+private:
+    void HandleResult(bool rewarded);
+    AtomicFlag rewardedPending_;
+    float rewardedWaited_ = 0;
 };
 
 }  // namespace Tolvane

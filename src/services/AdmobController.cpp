@@ -79,10 +79,12 @@ void AdmobController::ShowRewardedVideo(float delay) { StartCoroutine(CRShowRewa
 
 platform::Routine AdmobController::CRShowRewardedVideoAd(float delay) {
     co_await platform::WaitSecondsRealtime{delay};
-    if (rewardBasedVideo_ && rewardBasedVideo_->IsLoaded())
+    if (rewardBasedVideo_ && rewardBasedVideo_->IsLoaded()) {
         rewardBasedVideo_->Show();
-    else
+    } else {
         RequestRewardedVideo();
+        if (AdManager* ads = ServicesManager::Ads()) ads->OnRewardedVideoNotShown();
+    }
 }
 
 // --- network events ----------------------------------------------------------------------------
@@ -101,7 +103,11 @@ void AdmobController::Update() {
         if (AdManager* ads = services ? services->AdManager() : nullptr) ads->OnRewardedVideoClosed(completed);
         RequestRewardedVideo();
     }
-    rewardedVideoFailed_.store(false);
+    if (rewardedVideoFailed_.exchange(false)) {
+        isCompletedRewardedVideo.store(false);
+        if (AdManager* ads = ServicesManager::Ads()) ads->OnRewardedVideoNotShown();
+        RequestRewardedVideo();
+    }
 }
 
 void AdmobController::Reflect(platform::TypeBuilder<AdmobController>& t) {

@@ -64,7 +64,11 @@ platform::Routine PlacementAdController::CRShowRewardedVideo(float delay) {
 }
 
 void PlacementAdController::OnPlacementReady(std::string_view) {}
-void PlacementAdController::OnPlacementError(std::string_view, std::string_view) {}
+// The rewarded video did not show (not ready, or an error): it will bring no result of its own.
+void PlacementAdController::OnPlacementError(std::string_view placement, std::string_view) {
+    if (placement != rewardedVideoAdPlacementID) return;
+    if (AdManager* ads = Ads()) ads->OnRewardedVideoNotShown();
+}
 void PlacementAdController::OnPlacementStart(std::string_view) {}
 
 void PlacementAdController::OnPlacementFinish(std::string_view placement, platform::PlacementResult result) {

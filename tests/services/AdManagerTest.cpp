@@ -195,20 +195,20 @@ TEST_F(AdManagerTest, RewardedOutcomesDuringAReviveAndAtTheEndOfALevel) {
          At::Revive, IngameState::Ingame_Playing, 7},
         {"AdMob watched, closed first", RewardedAdType::ADMOB, "admob=outcome:watched,order:closed-first", At::Revive,
          IngameState::Ingame_Playing, 7},
-        {"AdMob watched on its callback thread", RewardedAdType::ADMOB, "admob=outcome:watched,thread:on",
-         At::Revive, IngameState::Ingame_Playing, 7},
-        {"AdMob closed early", RewardedAdType::ADMOB, "admob=outcome:closed", At::Revive,
-         IngameState::Ingame_GameOver, 7},
+        {"AdMob watched on its callback thread", RewardedAdType::ADMOB, "admob=outcome:watched,thread:on", At::Revive,
+         IngameState::Ingame_Playing, 7},
+        {"AdMob closed early", RewardedAdType::ADMOB, "admob=outcome:closed", At::Revive, IngameState::Ingame_GameOver,
+         7},
         {"placement finished", RewardedAdType::PLACEMENT, "placement=outcome:watched", At::Revive,
          IngameState::Ingame_Playing, 7},
         {"placement skipped", RewardedAdType::PLACEMENT, "placement=outcome:skipped", At::Revive,
          IngameState::Ingame_GameOver, 7},
-        {"placement skipped on its callback thread", RewardedAdType::PLACEMENT,
-         "placement=outcome:skipped,thread:on", At::Revive, IngameState::Ingame_GameOver, 7},
+        {"placement skipped on its callback thread", RewardedAdType::PLACEMENT, "placement=outcome:skipped,thread:on",
+         At::Revive, IngameState::Ingame_GameOver, 7},
         {"AdMob watched at the end: doubled", RewardedAdType::ADMOB, "admob=outcome:watched,order:closed-first",
          At::LevelEnd, IngameState::Ingame_GameOver, 14},
-        {"placement finished at the end: doubled", RewardedAdType::PLACEMENT, "placement=outcome:watched",
-         At::LevelEnd, IngameState::Ingame_GameOver, 14},
+        {"placement finished at the end: doubled", RewardedAdType::PLACEMENT, "placement=outcome:watched", At::LevelEnd,
+         IngameState::Ingame_GameOver, 14},
         {"AdMob closed early at the end: nothing", RewardedAdType::ADMOB, "admob=outcome:closed", At::LevelEnd,
          IngameState::Ingame_GameOver, 7},
     };
@@ -246,6 +246,112 @@ TEST_F(AdManagerTest, TheAdmobVideoWaitsItsDelayInRealTime) {
     Frame();
     EXPECT_EQ(AdNetworks::Admob().shows(), 1);
     platform::Time::timeScale(1);
+}
+
+}  // namespace
+
+namespace {
+
+class AdSceneTest : public AdManagerTest {
+protected:
+    // Leaves the level for an empty scene of that name; the services object stays.
+    static void GoTo(const char* name) {
+        platform::SceneManager::SetBuilder(
+            [](const std::string&, platform::Scene&, int&, int, bool& finished, std::string&) {
+                finished = true;
+                return true;
+            });
+        std::string error;
+        ASSERT_TRUE(platform::SceneManager::LoadNow(name, error)) << error;
+        Frame();
+        ASSERT_EQ(IngameManager::Instance.get(), nullptr);
+    }
+};
+
+TEST_F(AdSceneTest, AWatchedVideoAtHomePaysAMultipleOfFiveFrom100To145) {
+    Configure("admob=fill:always");
+    LoadAll();
+    ads->listRewardedAdType = {RewardedAdType::ADMOB};
+    GoTo("Home");
+    Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
+    std::set<int> paid;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(ads->IsRewardedVideoAdReady());
+        const int before = wallet->TotalCoins();
+        ads->ShowRewardedVideoAd();
+        Frames(60);  // the delay, the next frame's handling, the counter's 0.2 s and 0.5 s
+        const int coins = wallet->TotalCoins() - before;
+        EXPECT_EQ(coins % 5, 0) << coins;
+        EXPECT_GE(coins, 100);
+        EXPECT_LE(coins, 145);
+        paid.insert(coins);
+    }
+    EXPECT_GE(paid.size(), 6u) << "the draw spreads over the ten amounts";
+}
+
+TEST_F(AdSceneTest, AVideoThatEndsOutsideTheLevelSceneLeavesTheCoinsAlone) {
+    for (const char* scene : {"Skin", "Loading"}) {
+        SCOPED_TRACE(scene);
+        TearDown();
+        SetUp();
+        Configure("admob=fill:always");
+        LoadAll();
+        ads->listRewardedAdType = {RewardedAdType::ADMOB};
+        Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
+        wallet->SetCollectedCoins(7);
+        wallet->SetTotalCoins(50);
+        ASSERT_TRUE(ads->IsRewardedVideoAdReady());
+        ads->ShowRewardedVideoAd();
+        GoTo(scene);  // the video plays on while the scene changes
+        Frames(60);
+        EXPECT_EQ(wallet->CollectedCoins(), 7);
+        EXPECT_EQ(wallet->TotalCoins(), 50);
+    }
+}
+
+TEST_F(AdManagerTest, AVideoThatIsNeverShownEndsTheReviveAsClosedWithoutReward) {
+    enum class Break { LostBeforeShow, NotReady, None };
+    struct Case {
+        const char* name;
+        RewardedAdType network;
+        const char* spec;
+        Break how;
+        int withinFrames;
+    };
+    const Case cases[] = {
+        {"AdMob video gone by the show", RewardedAdType::ADMOB, "admob=fill:never", Break::LostBeforeShow, 30},
+        {"placement not ready", RewardedAdType::PLACEMENT, "placement=fill:never", Break::NotReady, 30},
+        {"AdMob error", RewardedAdType::ADMOB, "admob=outcome:error", Break::None, 30},
+        {"placement error", RewardedAdType::PLACEMENT, "placement=outcome:error", Break::None, 30},
+        {"AdMob failed to show", RewardedAdType::ADMOB, "admob=outcome:failed", Break::None, 30},
+        {"AdMob never calls back", RewardedAdType::ADMOB, "admob=outcome:none", Break::None, 6 * 60},
+        {"placement never calls back", RewardedAdType::PLACEMENT, "placement=outcome:none,thread:on", Break::None,
+         6 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Configure("admob=fill:always;placement=fill:always");
+        LoadAll();
+        Revive(c.network);
+        Configure(c.spec);
+        if (c.how == Break::LostBeforeShow) platform::UnitRewardedVideo::Instance().Discard();
+        if (c.how == Break::NotReady) platform::PlacementAds::Reset();  // the network lost its cache
+        if (c.how == Break::NotReady) platform::PlacementAds::AddListener(placement);
+        ads->ShowRewardedVideoAd();
+        int frames = 0;
+        while (level->IngameState() == IngameState::Ingame_Revive && frames < 10 * 60) {
+            Frame();
+            ++frames;
+        }
+        EXPECT_EQ(level->IngameState(), IngameState::Ingame_GameOver);
+        EXPECT_LE(frames, c.withinFrames);
+        if (c.withinFrames > 60) {
+            EXPECT_GE(frames, 4 * 60) << "a time-out, not at once";
+        }
+        EXPECT_FALSE(level->IsRevived());
+    }
 }
 
 }  // namespace
