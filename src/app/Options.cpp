@@ -19,7 +19,7 @@ bool ParseNumber(const std::string& s, T& out) {
 const char* Options::Usage() {
     return "usage: tolvane [--headless] [--data-dir DIR] [--seed N] [--fps N] [--frames N | --seconds S]\n"
            "               [--scene NAME] [--script FILE] [--autoplay[=center|edge|short|long|random]]\n"
-           "               [--levels N] [--trace] [--screenshot T:PATH]\n";
+           "               [--levels N] [--trace] [--screenshot T:PATH] [--ads SPEC]\n";
 }
 
 bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
