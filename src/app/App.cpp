@@ -64,7 +64,6 @@ int RunApp(const Options& o) {
             return status;
     }
     ScreenshotSchedule shots(o.screenshots);
-    AdNetworks::SetCommandLine(o.ads);
 
     PointerScript script;
     std::string error;
@@ -85,6 +84,7 @@ int RunApp(const Options& o) {
     settings.store = &store;
     window.Provide(settings);
     Engine engine(settings);
+    AdNetworks::SetCommandLine(o.ads);
 
     const std::string first = FirstScene(o);
     try {

@@ -46,7 +46,6 @@ protected:
         platform::Random::InitState(1);
         IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
         // No network fills, so a death ends the level unless a test readies a video.
-        platform::AdNetworks::Reset();
         platform::AdNetworks::SetCommandLine("admob=fill:never;placement=fill:never");
         IngameManager::GameStateChanged.Clear();
         // Routines run their first step when started; between frames they see the last frame's time.
@@ -54,7 +53,6 @@ protected:
     }
     void TearDown() override {
         IngameManager::GameStateChanged.Clear();
-        platform::AdNetworks::Reset();
         IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
         GameFixture::TearDown();
     }

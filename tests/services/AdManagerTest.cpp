@@ -337,7 +337,7 @@ TEST_F(AdManagerTest, AVideoThatIsNeverShownEndsTheReviveAsClosedWithoutReward) 
         Revive(c.network);
         Configure(c.spec);
         if (c.how == Break::LostBeforeShow) platform::UnitRewardedVideo::Instance().Discard();
-        if (c.how == Break::NotReady) platform::PlacementAds::Reset();  // the network lost its cache
+        if (c.how == Break::NotReady) platform::PlacementAds::Forget();  // the network lost its cache
         if (c.how == Break::NotReady) platform::PlacementAds::AddListener(placement);
         ads->ShowRewardedVideoAd();
         int frames = 0;

@@ -11,25 +11,16 @@
 namespace platform {
 
 namespace {
-
-struct State {
-    SimulatedNetwork admob{"admob"};
-    SimulatedNetwork placement{"placement"};
-    AdSettings settings;
-    std::string commandLine;
-    AdScreen* screen = nullptr;
-    std::vector<SimulatedAd*> ads;
-    SimulatedAd* covering = nullptr;
-    double coverEndAt = 0;
-    float savedTimeScale = 1;
-};
-
-State& S() {
-    static State s;
-    return s;
-}
-
+AdWorld& S() { return AdWorld::current(); }
 }  // namespace
+
+AdWorld::AdWorld() { ads.reserve(16); }
+
+AdWorld::~AdWorld() {
+    // The owned ads go before the list they unregister from.
+    rewardedVideo.reset();
+    placementState.reset();
+}
 
 SimulatedNetwork& AdNetworks::Admob() { return S().admob; }
 SimulatedNetwork& AdNetworks::Placement() { return S().placement; }
@@ -62,19 +53,16 @@ void AdNetworks::CloseShowing() {
     if (SimulatedAd* ad = S().covering) ad->End(AdOutcome::ClosedEarly);
 }
 
-void AdNetworks::Reset() {
-    UnitAds::Reset();
-    PlacementAds::Reset();
+void AdNetworks::Forget() {
+    UnitAds::Forget();
+    PlacementAds::Forget();
     if (S().covering) Uncover(S().covering);
     S().screen = nullptr;
     S().commandLine.clear();
     Configure(AdSettings{});
 }
 
-void AdNetworks::Register(SimulatedAd* ad) {
-    S().ads.reserve(16);
-    S().ads.push_back(ad);
-}
+void AdNetworks::Register(SimulatedAd* ad) { S().ads.push_back(ad); }
 
 void AdNetworks::Unregister(SimulatedAd* ad) {
     auto& ads = S().ads;

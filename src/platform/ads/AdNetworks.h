@@ -1,11 +1,45 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads/AdScreen.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/SimulatedAd.h"
+#include "platform/core/Current.h"
 
 namespace platform {
+
+class UnitRewardedVideo;
+namespace detail {
+struct PlacementState;
+struct PlacementStateDeleter {
+    void operator()(PlacementState* state) const;
+};
+}  // namespace detail
+
+// The engine's part that holds the simulated networks' state: settings, live ads, the network
+// SDKs' own records. One per engine, so a new engine starts with networks that know nothing.
+class AdWorld : public Current<AdWorld> {
+public:
+    AdWorld();
+    ~AdWorld();
+
+    // Declared first, destroyed last: the ads owned below unregister from it as they go.
+    std::vector<SimulatedAd*> ads;
+    SimulatedNetwork admob{"admob"};
+    SimulatedNetwork placement{"placement"};
+    AdSettings settings;
+    std::string commandLine;
+    AdScreen* screen = nullptr;
+    SimulatedAd* covering = nullptr;
+    double coverEndAt = 0;
+    float savedTimeScale = 1;
+    bool unitInitialized = false;
+    std::string unitAppId;
+    std::unique_ptr<UnitRewardedVideo> rewardedVideo;
+    std::unique_ptr<detail::PlacementState, detail::PlacementStateDeleter> placementState;
+};
 
 // The simulated ad networks of this build: their settings, their live ads, and the screen the
 // ads cover. While a full-screen ad covers the screen the game's time stands still (time
@@ -36,8 +70,9 @@ public:
     // The panel's close button: the showing ad ends as closed early.
     static void CloseShowing();
 
-    // Forgets every ad, setting and screen, and gives the game its time and sound back.
-    static void Reset();
+    // The simulator is going away: every ad, setting and screen is forgotten and the game gets
+    // its time and sound back.
+    static void Forget();
 
     // SimulatedAd only.
     static void Register(SimulatedAd* ad);

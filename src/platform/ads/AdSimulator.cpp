@@ -16,7 +16,7 @@ void AdSimulator::Awake() {
 
 void AdSimulator::Update() { AdNetworks::Tick(); }
 
-void AdSimulator::OnDestroy() { AdNetworks::Reset(); }
+void AdSimulator::OnDestroy() { AdNetworks::Forget(); }
 
 void AdSimulator::Reflect(TypeBuilder<AdSimulator>& t) {
     t.Field("defaultSpec", &AdSimulator::defaultSpec);

@@ -17,7 +17,7 @@ const char* ToString(PlacementResult result) {
     return "unknown";
 }
 
-namespace {
+namespace detail {
 
 class Placement;
 
@@ -31,14 +31,26 @@ struct PlacementState {
     int bannerPosition = 4;
 };
 
+}  // namespace detail
+
+namespace {
+
+using detail::Placement;
+using detail::PlacementState;
+
 PlacementState& P() {
-    static PlacementState s;
-    return s;
+    AdWorld& w = AdWorld::current();
+    if (!w.placementState) w.placementState.reset(new PlacementState);
+    return *w.placementState;
 }
 
 AdKind KindOf(std::string_view name) {
     return name.find("ewarded") != std::string_view::npos ? AdKind::Rewarded : AdKind::Interstitial;
 }
+
+}  // namespace
+
+namespace detail {
 
 class Placement final : public SimulatedAd {
 public:
@@ -82,6 +94,12 @@ private:
     }
     std::string name_;
 };
+
+void PlacementStateDeleter::operator()(PlacementState* state) const { delete state; }
+
+}  // namespace detail
+
+namespace {
 
 Placement& Find(std::string_view name) {
     for (auto& p : P().placements)
@@ -152,7 +170,7 @@ void PlacementAds::BannerHide(bool destroy) {
     if (destroy) P().banner.reset();
 }
 
-void PlacementAds::Reset() {
+void PlacementAds::Forget() {
     PlacementState& s = P();
     s.initialized = false;
     s.testMode = false;

@@ -44,7 +44,7 @@ public:
     static void BannerShow(std::string_view placement);
     static void BannerHide(bool destroy);
 
-    static void Reset();  // AdNetworks::Reset
+    static void Forget();  // AdNetworks::Forget
 };
 
 }  // namespace platform

@@ -4,27 +4,18 @@
 
 namespace platform {
 
-namespace {
-struct UnitState {
-    bool initialized = false;
-    std::string appId;
-};
-UnitState& U() {
-    static UnitState s;
-    return s;
-}
-}  // namespace
-
 void UnitAds::Initialize(std::string_view appId) {
-    U().initialized = true;
-    U().appId = appId;
+    AdWorld::current().unitInitialized = true;
+    AdWorld::current().unitAppId = appId;
 }
-bool UnitAds::Initialized() { return U().initialized; }
-const std::string& UnitAds::AppId() { return U().appId; }
+bool UnitAds::Initialized() { return AdWorld::current().unitInitialized; }
+const std::string& UnitAds::AppId() { return AdWorld::current().unitAppId; }
 
-void UnitAds::Reset() {
-    U() = {};
-    UnitRewardedVideo::Instance().Forget();
+void UnitAds::Forget() {
+    AdWorld& w = AdWorld::current();
+    w.unitInitialized = false;
+    w.unitAppId.clear();
+    if (w.rewardedVideo) w.rewardedVideo->Forget();
 }
 
 UnitInterstitial::UnitInterstitial(std::string adUnitId)
@@ -42,8 +33,10 @@ void UnitInterstitial::OnEnded(AdOutcome outcome) {
 }
 
 UnitRewardedVideo& UnitRewardedVideo::Instance() {
-    static UnitRewardedVideo video;
-    return video;
+    // One per app, as the network has it; made on first use, with the engine's networks.
+    AdWorld& w = AdWorld::current();
+    if (!w.rewardedVideo) w.rewardedVideo.reset(new UnitRewardedVideo);
+    return *w.rewardedVideo;
 }
 
 UnitRewardedVideo::UnitRewardedVideo() : SimulatedAd(AdNetworks::Admob(), AdKind::Rewarded) {}

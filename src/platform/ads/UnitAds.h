@@ -16,7 +16,7 @@ public:
     static void Initialize(std::string_view appId);
     static bool Initialized();
     static const std::string& AppId();
-    static void Reset();  // AdNetworks::Reset
+    static void Forget();  // AdNetworks::Forget
 };
 
 class UnitInterstitial final : public SimulatedAd {
@@ -55,7 +55,7 @@ public:
     void Show() { (void)StartShow(); }
     const std::string& adUnitId() const { return adUnitId_; }
 
-    // Forgets the loaded video and every handler (AdNetworks::Reset).
+    // Forgets the loaded video and every handler (AdNetworks::Forget).
     void Forget();
 
 protected:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/content/Content.h"
 #include "platform/core/Component.h"
@@ -40,6 +41,7 @@ Engine::Engine(const Settings& settings)
       store_(new MainStore(settings.store)),
       device_(new Device(settings.device, settings.capture)),
       audio_(new AudioWorld(settings.audio)),
+      ads_(new AdWorld),
       render_(new RenderWorld),
       physics_(new Physics),
       renderAssets_(new RenderAssets),

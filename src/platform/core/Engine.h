@@ -19,6 +19,7 @@
 
 namespace platform {
 
+class AdWorld;
 class AudioBackend;
 class AudioWorld;
 class Component;
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<MainStore> store_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AudioWorld> audio_;
+    std::unique_ptr<AdWorld> ads_;  // covers the screen through time and audio
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<Physics> physics_;
     RoutineScheduler routines_;

@@ -55,7 +55,6 @@ class SimulatedNetworkTest : public gametest::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        AdNetworks::Reset();
         probe = platform::GameObject::Create("Probe")->AddComponent<AdProbe>();
         UnitRewardedVideo& video = UnitRewardedVideo::Instance();
         video.Closed.Add<&AdProbe::OnClosed>(probe);
@@ -64,7 +63,6 @@ protected:
         PlacementAds::AddListener(probe);
     }
     void TearDown() override {
-        AdNetworks::Reset();
         platform::AudioBackend::Set(nullptr);
         GameFixture::TearDown();
     }
