@@ -20,6 +20,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/device/DeviceSetup.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerScript.h"
 #include "platform/store/SettingsStore.h"
@@ -85,6 +86,7 @@ int RunApp(const Options& o) {
     window.Provide(settings);
     Engine engine(settings);
     AdNetworks::SetCommandLine(o.ads);
+    const DeviceSetup device(o.dataDir.empty() ? DefaultDataDir() : o.dataDir, o.now, o.pushMessages, o.headless);
 
     const std::string first = FirstScene(o);
     try {

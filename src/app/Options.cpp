@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ads/AdSettings.h"
+#include "platform/device/Clock.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ bool ParseNumber(const std::string& s, T& out) {
 const char* Options::Usage() {
     return "usage: tolvane [--headless] [--data-dir DIR] [--seed N] [--fps N] [--frames N | --seconds S]\n"
            "               [--scene NAME] [--script FILE] [--autoplay[=center|edge|short|long|random]]\n"
-           "               [--levels N] [--trace] [--screenshot T:PATH] [--ads SPEC]\n";
+           "               [--levels N] [--trace] [--screenshot T:PATH] [--ads SPEC]\n"
+           "               [--now \"YYYY-MM-DD HH:MM:SS\"] [--push-message SENDER]\n";
 }
 
 bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
@@ -92,6 +94,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.screenshots.push_back({t, v.substr(colon + 1)});
+        } else if (arg == "--now") {
+            if (!value(v) || !platform::ParseNowOption(v, o.now.emplace(), error)) return false;
+        } else if (arg == "--push-message") {
+            if (!value(o.pushMessages.emplace_back())) return false;
         } else {
             error = "unknown option " + arg;
             return false;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/LocalDateTime.h"
+
 // The command line of the game (see README).
 struct Options {
     bool headless = false;
@@ -23,6 +25,8 @@ struct Options {
         std::string path;
     };
     std::vector<Shot> screenshots;
+    std::optional<platform::LocalDateTime> now;  // the device clock starts here and runs with game time
+    std::vector<std::string> pushMessages;       // senders, delivered headless
 
     // Returns false with a message for unknown or malformed options.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

@@ -20,6 +20,8 @@ void ServicesManager::Awake() {
 void ServicesManager::Reflect(platform::TypeBuilder<ServicesManager>& t) {
     t.Field("coinManager", &ServicesManager::coinManager)
         .Field("soundManager", &ServicesManager::soundManager)
+        .Field("shareManager", &ServicesManager::shareManager)
+        .Field("dailyRewardManager", &ServicesManager::dailyRewardManager)
         .Field("rewardCoinManager", &ServicesManager::rewardCoinManager)
         .Field("skinContainer", &ServicesManager::skinContainer)
         .Field("adManager", &ServicesManager::adManager);
@@ -32,6 +34,8 @@ void ServicesManager::Reflect(platform::TypeBuilder<ServicesManager>& t) {
             c.Fail("type", "the registry must sit on a root object to survive scene loads");
         if (!self.coinManager) c.Fail("coinManager", "missing");
         if (!self.soundManager) c.Fail("soundManager", "missing");
+        if (!self.shareManager) c.Fail("shareManager", "missing");
+        if (!self.dailyRewardManager) c.Fail("dailyRewardManager", "missing");
         if (!self.rewardCoinManager) c.Fail("rewardCoinManager", "missing");
         if (!self.skinContainer) c.Fail("skinContainer", "missing");
         if (!self.adManager) c.Fail("adManager", "missing");

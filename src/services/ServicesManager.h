@@ -4,7 +4,9 @@
 #include "platform/core/Ref.h"
 #include "services/AdManager.h"
 #include "services/CoinManager.h"
+#include "services/DailyRewardManager.h"
 #include "services/RewardCoinManager.h"
+#include "services/ShareManager.h"
 #include "services/SoundManager.h"
 #include "skins/SkinContainer.h"
 
@@ -20,12 +22,16 @@ public:
     // Set in content, never changed by code.
     platform::Ref<Tolvane::CoinManager> coinManager;
     platform::Ref<Tolvane::SoundManager> soundManager;
+    platform::Ref<Tolvane::ShareManager> shareManager;
+    platform::Ref<Tolvane::DailyRewardManager> dailyRewardManager;
     platform::Ref<Tolvane::RewardCoinManager> rewardCoinManager;
     platform::Ref<Tolvane::SkinContainer> skinContainer;
     platform::Ref<Tolvane::AdManager> adManager;
 
     Tolvane::CoinManager* CoinManager() const { return coinManager.get(); }
     Tolvane::SoundManager* SoundManager() const { return soundManager.get(); }
+    Tolvane::ShareManager* ShareManager() const { return shareManager.get(); }
+    Tolvane::DailyRewardManager* DailyRewardManager() const { return dailyRewardManager.get(); }
     Tolvane::RewardCoinManager* RewardCoinManager() const { return rewardCoinManager.get(); }
     Tolvane::SkinContainer* SkinContainer() const { return skinContainer.get(); }
     Tolvane::AdManager* AdManager() const { return adManager.get(); }
@@ -34,6 +40,7 @@ public:
     static Tolvane::CoinManager* Coins() { return Instance ? Instance->CoinManager() : nullptr; }
     static Tolvane::SoundManager* Sound() { return Instance ? Instance->SoundManager() : nullptr; }
     static Tolvane::AdManager* Ads() { return Instance ? Instance->AdManager() : nullptr; }
+    static Tolvane::ShareManager* Share() { return Instance ? Instance->ShareManager() : nullptr; }
 
     void Awake() override;
     static void Reflect(platform::TypeBuilder<ServicesManager>& t);

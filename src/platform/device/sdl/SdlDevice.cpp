@@ -2,9 +2,16 @@
 
 #include <SDL.h>
 
+#include "platform/device/DeviceLog.h"
+
 namespace platform {
 
-bool SdlDevice::OpenURL(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SdlDevice::OpenURL(const std::string& url) {
+    std::string error;
+    if (opener_.Open(url, error)) return true;
+    DeviceLog::Write(error);
+    return false;
+}
 
 void SdlDevice::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
 

@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The platform's log (stderr on the desktop). Lines come from the platform pieces (a refused
+// address, a failed screenshot) and the few components that are meant to log.
+class DeviceLog {
+public:
+    static void Write(std::string_view line);
+    // Tests read the lines here instead (null: stderr again).
+    using Sink = std::function<void(std::string_view line)>;
+    static void SetSink(Sink sink);
+    // Text from outside made safe for one log line: control characters and backslashes as
+    // \xNN and \\, so a value cannot forge a line or move the terminal.
+    static std::string Escaped(std::string_view text);
+};
+
+}  // namespace platform

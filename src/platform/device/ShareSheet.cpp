@@ -1,0 +1,36 @@
+#include "platform/device/ShareSheet.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/Trace.h"
+#include "platform/device/DeviceBackend.h"
+#include "platform/device/DeviceLog.h"
+
+namespace platform {
+
+namespace {
+ShareSheet::ToastHook& Toast() {
+    static ShareSheet::ToastHook hook;
+    return hook;
+}
+}  // namespace
+
+void ShareSheet::SetToastHook(ToastHook hook) { Toast() = std::move(hook); }
+
+void ShareSheet::Share(const ShareRequest& request) {
+    std::string file = request.filePath;
+    std::error_code ec;
+    if (!file.empty() && !std::filesystem::is_regular_file(file, ec)) {
+        DeviceLog::Write("share: no file at " + DeviceLog::Escaped(file) + ", shared without it");
+        file.clear();
+    }
+    Trace::Event("share").Str("subject", request.subject).Str("text", request.text).Str("file", file);
+    std::string clip = request.text;
+    if (!file.empty()) clip += "\n" + file;
+    DeviceBackend::Current().SetClipboardText(clip);
+    if (Toast()) Toast()(kCopiedToast);
+}
+
+}  // namespace platform
