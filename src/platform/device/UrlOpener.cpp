@@ -73,8 +73,10 @@ std::string UrlOpener::Refusal(std::string_view url) {
 bool UrlOpener::Open(std::string_view url) {
     const std::string refusal = Refusal(url);
     if (!refusal.empty()) {
-        Trace::Event("open_url").Str("url", url).Str("refused", refusal);
-        DeviceLog::Write("not opening \"" + DeviceLog::Escaped(url.substr(0, 200)) + "\": " + refusal);
+        // Cut, so the reason still fits on the line.
+        const std::string_view shown = url.substr(0, 200);
+        Trace::Event("open_url").Str("url", shown).Str("refused", refusal);
+        DeviceLog::Write("not opening \"" + DeviceLog::Escaped(shown) + "\": " + refusal);
         return false;
     }
     Trace::Event("open_url").Str("url", url);

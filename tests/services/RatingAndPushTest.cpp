@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level/StoreKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/device/DeviceTestKit.h"
+#include "platform/device/NullDevice.h"
+#include "platform/device/PushMessaging.h"
+#include "platform/device/RatingPrompt.h"
+#include "platform/store/Prefs.h"
+#include "services/PushMessageController.h"
+#include "services/RatingPromptController.h"
+#include "services/ServicesTestKit.h"
+
+using platform::NullDevice;
+using platform::Prefs;
+using platform::PushMessaging;
+using platform::RatingPrompt;
+
+namespace {
+
+class RatingPromptTest : public servicestest::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        NullDevice::Instance().Reset();
+        ASSERT_NE(PlaceServices(), nullptr);
+        RatingPrompt::SetDialogHook([this](bool forced) { dialogs.push_back(forced); });
+    }
+    void TearDown() override {
+        RatingPrompt::SetDialogHook(nullptr);
+        RatingPrompt::Reset();
+        NullDevice::Instance().Reset();
+        ServicesFixture::TearDown();
+    }
+    template <class T>
+    static void Create() {
+        platform::GameObject::Create("Prompt")->AddComponent<T>();
+    }
+    std::vector<bool> dialogs;  // one entry per popup shown: forced or not
+};
+
+TEST_F(RatingPromptTest, NormalAsksOncePerInstallAndForcedAlways) {
+    EXPECT_EQ(std::string(RatingPrompt::kQuestion), "Enjoying the game?");
+    Create<RatingPromptController>();
+    ASSERT_EQ(dialogs, std::vector<bool>{false});
+    RatingPrompt::Respond(RatingPrompt::Answer::Later);
+    EXPECT_EQ(Prefs::GetInt(RatingPrompt::STATE_PPK), RatingPrompt::Asked);
+    Create<RatingPromptController>();
+    EXPECT_EQ(dialogs.size(), 1u) << "asked once per install";
+    Create<ForcedRatingPromptController>();
+    EXPECT_EQ(dialogs, (std::vector<bool>{false, true}));
+    RatingPrompt::Respond(RatingPrompt::Answer::Later);
+    EXPECT_TRUE(NullDevice::Instance().openedUrls().empty());
+}
+
+TEST_F(RatingPromptTest, RatedOrDeclinedStopsTheNormalOneAndRateOpensTheStorePage) {
+    struct Case {
+        RatingPrompt::Answer answer;
+        RatingPrompt::State stored;
+        size_t opened;
+    };
+    const Case cases[] = {
+        {RatingPrompt::Answer::Rate, RatingPrompt::Rated, 1},
+        {RatingPrompt::Answer::Never, RatingPrompt::Declined, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.stored));
+        Prefs::DeleteAll();
+        NullDevice::Instance().Reset();
+        dialogs.clear();
+        Create<ForcedRatingPromptController>();  // answered on the forced one first
+        RatingPrompt::Respond(c.answer);
+        EXPECT_EQ(RatingPrompt::Stored(), c.stored);
+        ASSERT_EQ(NullDevice::Instance().openedUrls().size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(NullDevice::Instance().openedUrls()[0], "https://store.example.com/apps/tolvane");
+        }
+        Create<RatingPromptController>();
+        EXPECT_EQ(dialogs.size(), 1u) << "the normal one never asks after that";
+        RatingPrompt::Respond(RatingPrompt::Answer::Rate);  // no popup open: nothing happens
+        EXPECT_EQ(NullDevice::Instance().openedUrls().size(), c.opened);
+    }
+}
+
+TEST_F(RatingPromptTest, HeadlessShowsNothingAndStoresNothing) {
+    RatingPrompt::SetDialogHook(nullptr);
+    Create<RatingPromptController>();
+    Create<ForcedRatingPromptController>();
+    EXPECT_FALSE(RatingPrompt::IsOpen());
+    EXPECT_FALSE(Prefs::HasKey(RatingPrompt::STATE_PPK));
+}
+
+TEST(RatingPromptKeyTest, ContentNamesCannotTakeTheRatingKey) {
+    EXPECT_NE(Tolvane::StoreKeyNameFault(RatingPrompt::STATE_PPK), "");
+}
+
+class PushMessageTest : public servicestest::ServicesFixture {
+protected:
+    void TearDown() override {
+        PushMessaging::Reset();
+        ServicesFixture::TearDown();
+    }
+};
+
+TEST_F(PushMessageTest, LogsEachSenderEscapedAndNeverTheToken) {
+    devicetest::LogLines log;
+    PushMessaging::Post("early");  // before anyone listens: waits
+    auto* push = platform::GameObject::Create("Push")->AddComponent<PushMessageController>();
+    ASSERT_NE(push, nullptr);
+    EXPECT_TRUE(log.lines.empty()) << "subscribes before its first frame, not when created";
+    Frame();
+    struct Case {
+        std::string sender;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"Alice", "Alice"},
+        {"a\nReceived a new message from: forged", "a\\x0aReceived a new message from: forged"},
+        {"\x1b[2Jred\r\t", "\\x1b[2Jred\\x0d\\x09"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"back\\slash\x7f", "back\\\\slash\\x7f"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const Case& c : cases) PushMessaging::Post(c.sender);
+    ASSERT_EQ(log.lines.size(), 1 + std::size(cases)) << log.All();
+    EXPECT_EQ(log.lines[0], "Received a new message from: early");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(log.lines[i + 1], "Received a new message from: " + cases[i].logged);
+    EXPECT_EQ(log.All().find(PushMessaging::Token()), std::string::npos);
+}
+
+// The whole program: a headless run with --push-message writes the line to its log, and the
+// token shows in none of its output, traced or not.
+TEST(PushMessageRunTest, HeadlessOptionDeliversAndTheTokenAppearsNowhere) {
+    devicetest::ScratchFolder dir;
+    const std::string sender = "Ops\x1b[31m\nteam";
+    const auto r = devicetest::RunProgram(TOLVANE_BINARY,
+                                          {"--headless", "--frames", "5", "--trace", "--data-dir",
+                                           (dir.path() / "data").string(), "--push-message", sender},
+                                          dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Received a new message from: Ops\\x1b[31m\\x0ateam\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    const std::string token(PushMessaging::Token());
+    EXPECT_EQ(r.out.find(token), std::string::npos);
+    EXPECT_EQ(r.err.find(token), std::string::npos);
+    EXPECT_NE(r.out.find("\"event\":\"scene\""), std::string::npos) << "the run did play";
+}
+
+}  // namespace
