@@ -25,14 +25,12 @@ class RatingPromptTest : public servicestest::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        NullDevice::Instance().Reset();
         ASSERT_NE(PlaceServices(), nullptr);
         RatingPrompt::SetDialogHook([this](bool forced) { dialogs.push_back(forced); });
     }
     void TearDown() override {
         RatingPrompt::SetDialogHook(nullptr);
         RatingPrompt::Reset();
-        NullDevice::Instance().Reset();
         ServicesFixture::TearDown();
     }
     template <class T>
@@ -69,19 +67,19 @@ TEST_F(RatingPromptTest, RatedOrDeclinedStopsTheNormalOneAndRateOpensTheStorePag
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.stored));
         Prefs::DeleteAll();
-        NullDevice::Instance().Reset();
+        const size_t before = NullDevice::Instance().openedUrls().size();
         dialogs.clear();
         Create<ForcedRatingPromptController>();  // answered on the forced one first
         RatingPrompt::Respond(c.answer);
         EXPECT_EQ(RatingPrompt::Stored(), c.stored);
-        ASSERT_EQ(NullDevice::Instance().openedUrls().size(), c.opened);
+        ASSERT_EQ(NullDevice::Instance().openedUrls().size(), before + c.opened);
         if (c.opened) {
-            EXPECT_EQ(NullDevice::Instance().openedUrls()[0], "https://store.example.com/apps/tolvane");
+            EXPECT_EQ(NullDevice::Instance().openedUrls().back(), "https://store.example.com/apps/tolvane");
         }
         Create<RatingPromptController>();
         EXPECT_EQ(dialogs.size(), 1u) << "the normal one never asks after that";
         RatingPrompt::Respond(RatingPrompt::Answer::Rate);  // no popup open: nothing happens
-        EXPECT_EQ(NullDevice::Instance().openedUrls().size(), c.opened);
+        EXPECT_EQ(NullDevice::Instance().openedUrls().size(), before + c.opened);
     }
 }
 

@@ -27,7 +27,6 @@ class ShareManagerTest : public servicestest::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        NullDevice::Instance().Reset();
         platform::DataFolder::Set(folder_.path().string());
         share_ = PlaceServices()->ShareManager();
         ASSERT_NE(share_, nullptr);
@@ -36,7 +35,6 @@ protected:
         ScreenCapture::SetSource(nullptr);
         platform::ShareSheet::SetToastHook(nullptr);
         platform::DataFolder::Set("");
-        NullDevice::Instance().Reset();
         ServicesFixture::TearDown();
     }
 

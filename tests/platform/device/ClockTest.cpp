@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceTestKit.h"
@@ -20,14 +21,15 @@ LocalDateTime At(const char* text) {
     return t.value_or(LocalDateTime{});
 }
 
+// An engine for the game time the started clock runs with.
 class ClockTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Time::Reset(); }
-    void TearDown() override {
-        Clock::Set(nullptr);
-        platform::Time::Reset();
+    void TearDown() override { Clock::Set(nullptr); }
+    static void Advance(double seconds) {
+        std::string error;
+        ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
     }
-    static void Advance(double seconds) { platform::Time::BeginFrame(seconds, false); }
+    platform::Engine engine_;
 };
 
 TEST_F(ClockTest, ParsesOnlyTheExactFormOnTheCalendar) {

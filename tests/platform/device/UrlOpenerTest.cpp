@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceTestKit.h"
 #include "platform/device/NullDevice.h"
@@ -39,10 +41,11 @@ private:
     std::FILE* file_;
 };
 
+// An engine for its null device, which records what it was asked to open.
 class UrlOpenerTest : public ::testing::Test {
 protected:
-    void SetUp() override { NullDevice::Instance().Reset(); }
-    void TearDown() override { NullDevice::Instance().Reset(); }
+    static const std::vector<std::string>& Opened() { return NullDevice::Instance().openedUrls(); }
+    platform::Engine engine_;
 };
 
 TEST_F(UrlOpenerTest, EscapeKeepsOnlyUnreservedCharacters) {
@@ -90,7 +93,7 @@ TEST_F(UrlOpenerTest, OpensAbsoluteHttpAddressesAndRefusesTheRestWithAReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.substr(0, 60));
-        NullDevice::Instance().Reset();
+        const size_t before = Opened().size();
         devicetest::LogLines log;
         TraceLines trace;
         EXPECT_EQ(UrlOpener::Open(c.url), c.opened);
@@ -98,12 +101,12 @@ TEST_F(UrlOpenerTest, OpensAbsoluteHttpAddressesAndRefusesTheRestWithAReason) {
         const std::string traced = trace.Text();
         EXPECT_NE(traced.find("\"event\":\"open_url\""), std::string::npos) << traced;
         if (c.opened) {
-            ASSERT_EQ(NullDevice::Instance().openedUrls().size(), 1u);
-            EXPECT_EQ(NullDevice::Instance().openedUrls()[0], c.url);
+            ASSERT_EQ(Opened().size(), before + 1);
+            EXPECT_EQ(Opened().back(), c.url);
             EXPECT_TRUE(log.lines.empty()) << log.All();
             EXPECT_EQ(traced.find("refused"), std::string::npos) << traced;
         } else {
-            EXPECT_TRUE(NullDevice::Instance().openedUrls().empty());
+            EXPECT_EQ(Opened().size(), before);
             ASSERT_EQ(log.lines.size(), 1u);
             EXPECT_NE(log.lines[0].find(UrlOpener::Refusal(c.url)), std::string::npos) << log.lines[0];
             EXPECT_EQ(log.lines[0].find('\n'), std::string::npos) << "one line";
