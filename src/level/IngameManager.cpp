@@ -1,6 +1,7 @@
 #include "level/IngameManager.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "effects/EffectManager.h"
@@ -144,7 +145,9 @@ void IngameManager::CompletedLevel() {
     StopBackgroundMusic(0.f);
     if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->passedLevel);
     CreateScreenshot();
-    if (testingLevel == 0) platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, currentLevel_ + 1);
+    // The last level there is stays the last: one more would wrap to the most negative.
+    const int nextLevel = currentLevel_ < std::numeric_limits<int>::max() ? currentLevel_ + 1 : currentLevel_;
+    if (testingLevel == 0) platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, nextLevel);
     if (platform::Transform* effects = completeLevelEffectsTrans.get()) {
         effects->gameObject().SetActive(true);
         if (PillarController* finish = previousPillarControl.get()) effects->position(finish->transform().position());

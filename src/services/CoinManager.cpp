@@ -10,9 +10,9 @@ int CoinManager::TotalCoins() const { return platform::Prefs::GetInt(PPK_TOTALCO
 void CoinManager::TotalCoins(int value) { platform::Prefs::SetInt(PPK_TOTALCOINS, value); }
 
 // Even an amount of 0 writes the key, so the default stops applying from the first change.
-void CoinManager::AddTotalCoins(int amount) { TotalCoins(TotalCoins() + amount); }
+void CoinManager::AddTotalCoins(int amount) { TotalCoins(SaturatedSum(TotalCoins(), amount)); }
 
-void CoinManager::RemoveTotalCoins(int amount) { TotalCoins(TotalCoins() - amount); }
+void CoinManager::RemoveTotalCoins(int amount) { TotalCoins(SaturatedSum(TotalCoins(), -int64_t{amount})); }
 
 void CoinManager::SetTotalCoins(int amount) { TotalCoins(amount); }
 

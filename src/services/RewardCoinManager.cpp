@@ -1,6 +1,7 @@
 #include "services/RewardCoinManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
@@ -26,6 +27,19 @@ void PlayRewarded() {
 // Eased progress of one counting step; t has already been advanced by this frame.
 float Eased(float t) { return EasyType::MatchedLerpType(LerpType::EaseOutQuad, std::min(t / kRunTime, 1.f)); }
 
+// start + (end - start) x eased, truncated toward zero. In double, where every int and every
+// difference of two is exact: at eased = 1 the step lands on end itself, which a float (24 bits)
+// misses by a coin or more above 2^24.
+int64_t Step(int64_t start, int64_t end, float eased) {
+    return static_cast<int64_t>(static_cast<double>(start) +
+                                static_cast<double>(end - start) * static_cast<double>(eased));
+}
+
+// start x (1 - eased), truncated toward zero; 0 exactly at eased = 1.
+int64_t StepDown(int64_t start, float eased) {
+    return static_cast<int64_t>(static_cast<double>(start) * (1.0 - static_cast<double>(eased)));
+}
+
 }  // namespace
 
 void RewardCoinManager::RewardTotalCoins(int amount, float delay) {
@@ -46,15 +60,14 @@ platform::Routine RewardCoinManager::CRRewardingTotalCoins(int amount, float del
     PlayRewarded();
     co_await platform::WaitSeconds{delay};
     CoinManager* wallet = Wallet();
-    const int startTotalCoins = wallet ? wallet->TotalCoins() : 0;
-    const int endTotalCoins = startTotalCoins + amount;
-    int applied = startTotalCoins;
+    const int64_t startTotalCoins = wallet ? wallet->TotalCoins() : 0;
+    const int64_t endTotalCoins = CoinManager::SaturatedSum(startTotalCoins, amount);
+    int64_t applied = startTotalCoins;
     float t = 0;
     while (t < kRunTime) {
         t += platform::Time::deltaTime();
-        const int value =
-            static_cast<int>(startTotalCoins + static_cast<float>(endTotalCoins - startTotalCoins) * Eased(t));
-        if (CoinManager* w = Wallet()) w->AddTotalCoins(value - applied);
+        const int64_t value = Step(startTotalCoins, endTotalCoins, Eased(t));
+        if (CoinManager* w = Wallet()) w->AddTotalCoins(static_cast<int>(value - applied));
         applied = value;
         co_await platform::NextFrame{};
     }
@@ -64,15 +77,14 @@ platform::Routine RewardCoinManager::CRRewardingCollectedCoins(int amount, float
     PlayRewarded();
     co_await platform::WaitSeconds{delay};
     CoinManager* wallet = Wallet();
-    const int startCollectedCoins = wallet ? wallet->CollectedCoins() : 0;
-    const int endCollectedCoins = startCollectedCoins + amount;
-    int applied = startCollectedCoins;
+    const int64_t startCollectedCoins = wallet ? wallet->CollectedCoins() : 0;
+    const int64_t endCollectedCoins = CoinManager::SaturatedSum(startCollectedCoins, amount);
+    int64_t applied = startCollectedCoins;
     float t = 0;
     while (t < kRunTime) {
         t += platform::Time::deltaTime();
-        const int value = static_cast<int>(startCollectedCoins +
-                                           static_cast<float>(endCollectedCoins - startCollectedCoins) * Eased(t));
-        if (CoinManager* w = Wallet()) w->AddCollectedCoins(value - applied);
+        const int64_t value = Step(startCollectedCoins, endCollectedCoins, Eased(t));
+        if (CoinManager* w = Wallet()) w->AddCollectedCoins(static_cast<int>(value - applied));
         applied = value;
         co_await platform::NextFrame{};
     }
@@ -81,13 +93,13 @@ platform::Routine RewardCoinManager::CRRewardingCollectedCoins(int amount, float
 platform::Routine RewardCoinManager::CRRemoveCollectedCoins(float delay) {
     co_await platform::WaitSeconds{delay};
     CoinManager* wallet = Wallet();
-    const int startCollectedCoins = wallet ? wallet->CollectedCoins() : 0;
-    int applied = startCollectedCoins;
+    const int64_t startCollectedCoins = wallet ? wallet->CollectedCoins() : 0;
+    int64_t applied = startCollectedCoins;
     float t = 0;
     while (t < kRunTime) {
         t += platform::Time::deltaTime();
-        const int value = static_cast<int>(static_cast<float>(startCollectedCoins) * (1.f - Eased(t)));
-        if (CoinManager* w = Wallet()) w->AddCollectedCoins(value - applied);
+        const int64_t value = StepDown(startCollectedCoins, Eased(t));
+        if (CoinManager* w = Wallet()) w->AddCollectedCoins(static_cast<int>(value - applied));
         applied = value;
         co_await platform::NextFrame{};
     }

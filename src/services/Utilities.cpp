@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <locale>
+#include <stdexcept>
 
 namespace Tolvane {
 
@@ -23,6 +25,35 @@ std::string PlainDigits(float value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
+}
+
+// The decimal separator of the user's number settings: the first of LC_ALL, LC_NUMERIC and LANG
+// that is set names the locale, as the C library reads them. The program's global locale is
+// neither used nor changed (nothing sets it, so it would always say "."). An unset, unknown or
+// "C" locale gives ".". Looked up again only when the name changes.
+char DecimalSeparator() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    if (!name) return '.';
+    static std::string cachedName;
+    static char cachedSeparator = '.';
+    if (cachedName != name) {
+        char separator = '.';
+        try {
+            separator = std::use_facet<std::numpunct<char>>(std::locale(name)).decimal_point();
+        } catch (const std::runtime_error&) {
+            // Not installed or not a locale name: the plain point.
+        }
+        cachedName = name;
+        cachedSeparator = separator;
+    }
+    return cachedSeparator;
 }
 
 // Rounds the decimal text of a float >= 1 to two decimals, halves away from zero,
@@ -50,7 +81,7 @@ std::string TwoDecimals(float value) {
             digits.insert(digits.begin(), '1');
         }
     }
-    const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    const char separator = DecimalSeparator();
     return digits.substr(0, digits.size() - 2) + separator + digits.substr(digits.size() - 2);
 }
 

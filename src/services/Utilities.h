@@ -10,7 +10,8 @@ public:
     Utilities() = delete;
 
     // Below 1000: whole metres, "12 M". From 1000 on: kilometres with two
-    // decimals and the locale's decimal separator, "1.23 KM".
+    // decimals and the decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG; "." when
+    // unset, unknown or "C"), "1.23 KM". The global locale is left alone.
     static std::string FloatToMeters(float distance);
 
     // "hours:minutes:seconds" without leading zeros, e.g. 3725 -> "1:2:5".

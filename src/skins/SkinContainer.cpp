@@ -9,9 +9,10 @@
 namespace Tolvane {
 
 int SkinContainer::SelectedSkinIndex() const {
+    // An index the catalogue does not have (a shrunk catalogue, a foreign store) falls back to
+    // the first skin, the free one, never to a locked one next to it.
     const int stored = platform::Prefs::GetInt(SELECTED_SKIN_PPK, 0);
-    const int last = static_cast<int>(skinInforContainers.size()) - 1;
-    return std::clamp(stored, 0, std::max(last, 0));
+    return stored >= 0 && stored < static_cast<int>(skinInforContainers.size()) ? stored : 0;
 }
 
 void SkinContainer::SetSelectedSkinIndex(int index) {

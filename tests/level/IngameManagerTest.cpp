@@ -90,6 +90,9 @@ TEST_F(IngameManagerTest, CompletionSavesTheNextLevelUnlessATestingLevelIsSet) {
         {"first launch", -1, 0, 1, 2},
         {"saved level", 4, 0, 4, 5},
         {"testing level", 4, 7, 7, 4},
+        // The last level there is: completing it keeps it instead of wrapping to the most negative.
+        {"last level", 2147483647, 0, 2147483647, 2147483647},
+        {"one before the last", 2147483646, 0, 2147483646, 2147483647},
     };
     for (const Case& c : cases) {
         for (bool win : {true, false}) {

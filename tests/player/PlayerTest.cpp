@@ -268,8 +268,8 @@ TEST_F(PlayerTest, TurnsOverAngleOverSpeedButNotAtAllForHalfADegreeOrLess) {
     }
 }
 
-// The stored selection is clamped into the catalogue, so a stale index cannot break the start
-// (-1: the last skin).
+// A stored selection outside the catalogue falls back to skin 0, so a stale index cannot break
+// the start or hand out a locked skin.
 class PlayerSkinTest : public playtest::PlayFixture, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(PlayerSkinTest, CarWearsTheSelectedSkinsBodyHullMaterialAndTrailAnchors) {
@@ -279,7 +279,7 @@ TEST_P(PlayerSkinTest, CarWearsTheSelectedSkinsBodyHullMaterialAndTrailAnchors) 
     PlayerController* car = Car();
     ASSERT_TRUE(car);
     const auto& skins = Tolvane::ServicesManager::Instance->SkinContainer()->SkinInforContainers();
-    const int expected = wanted < 0 ? static_cast<int>(skins.size()) - 1 : wanted;
+    const int expected = wanted;
     const SkinController* skin = skins[static_cast<size_t>(expected)].get();
     ASSERT_TRUE(car->meshFilter->mesh);
     EXPECT_EQ(car->meshFilter->mesh, skin->GetMeshFilter(0)->mesh);
@@ -291,6 +291,6 @@ TEST_P(PlayerSkinTest, CarWearsTheSelectedSkinsBodyHullMaterialAndTrailAnchors) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, PlayerSkinTest,
-                         ::testing::Values(std::pair{0, 0}, std::pair{2, 2}, std::pair{99, -1}, std::pair{-3, 0}));
+                         ::testing::Values(std::pair{0, 0}, std::pair{2, 2}, std::pair{99, 0}, std::pair{-3, 0}));
 
 }  // namespace

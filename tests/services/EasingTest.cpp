@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <locale>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/EasyType.h"
@@ -193,18 +197,74 @@ TEST(UtilitiesTest, FloatToMeters) {
     }
 }
 
-TEST(UtilitiesTest, FloatToMetersWritesKilometresWithTheLocalesSeparator) {
+// The user's number settings from the environment, as the C library reads them; a German
+// locale built into a folder of the test's own (LOCPATH), since the machine may have none.
+class UtilitiesLocaleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new std::string(std::filesystem::temp_directory_path() / ("tolvane-locale-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*dir_);
+        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + *dir_ + "/de_DE.UTF-8' >/dev/null 2>&1";
+        built_ = std::system(cmd.c_str()) == 0 && std::filesystem::exists(*dir_ + "/de_DE.UTF-8");
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(*dir_);
+        delete dir_;
+    }
+    void SetUp() override {
+        for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"})
+            if (const char* old = std::getenv(v)) saved_.emplace_back(v, old);
+        for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(v);
+        setenv("LOCPATH", dir_->c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) unsetenv(v);
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+    static inline std::string* dir_ = nullptr;
+    static inline bool built_ = false;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(UtilitiesLocaleTest, KilometresTakeTheSeparatorOfTheUsersLocale) {
+    if (!built_) GTEST_SKIP() << "localedef cannot build de_DE here";
+    struct Case {
+        const char* lcAll;
+        const char* lcNumeric;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "12345.68 KM"},             // nothing set
+        {nullptr, nullptr, "de_DE.UTF-8", "12345,68 KM"},       // LANG
+        {nullptr, "de_DE.UTF-8", "C", "12345,68 KM"},           // LC_NUMERIC before LANG
+        {"C", "de_DE.UTF-8", "de_DE.UTF-8", "12345.68 KM"},     // LC_ALL before both
+        {"de_DE.UTF-8", "C", nullptr, "12345,68 KM"},           // no grouping: the pattern has none
+        {"xx_NOWHERE.UTF-8", nullptr, nullptr, "12345.68 KM"},  // unknown
+        {"", nullptr, "de_DE.UTF-8", "12345,68 KM"},            // empty counts as unset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcNumeric ? c.lcNumeric : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        for (const auto& [name, value] :
+             {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_NUMERIC", c.lcNumeric}, std::pair{"LANG", c.lang}})
+            value ? setenv(name, value, 1) : unsetenv(name);
+        EXPECT_EQ(Utilities::FloatToMeters(12345678.0f), c.expected);
+        EXPECT_EQ(Utilities::FloatToMeters(999.4f), "999 M");
+    }
+}
+
+TEST_F(UtilitiesLocaleTest, TheProgramsGlobalLocaleIsNeitherUsedNorChanged) {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
-        char do_thousands_sep() const override { return '.'; }
-        std::string do_grouping() const override { return "\3"; }
     };
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    setenv("LC_ALL", "C", 1);
     const std::string kilometres = Utilities::FloatToMeters(12345678.0f);
-    const std::string metres = Utilities::FloatToMeters(999.4f);
+    const char after = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
     std::locale::global(previous);
-    EXPECT_EQ(kilometres, "12345,68 KM");  // no grouping: the pattern has none
-    EXPECT_EQ(metres, "999 M");
+    EXPECT_EQ(kilometres, "12345.68 KM");
+    EXPECT_EQ(after, ',');
 }
 
 TEST(UtilitiesTest, FloatToMetersOfHugeValuesUsesPlainDigits) {

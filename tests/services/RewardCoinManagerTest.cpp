@@ -152,4 +152,44 @@ TEST_F(RewardCoinManagerTest, DrainingAnEmptyRunCountKeepsZeroAndTakesHalfASecon
     EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource"), 0);
 }
 
+// Above 2^24 a float cannot hold every whole number: each count still ends on exactly its end
+// value, and a reward that would pass the top of int stops there.
+TEST_F(RewardCoinManagerTest, CountsEndExactlyAboveTwoToTheTwentyFourAndSaturateAtTheTop) {
+    struct Case {
+        const char* name;
+        int start;
+        int amount;
+        int end;
+    };
+    const Case cases[] = {
+        {"odd amount on a large balance", 16777217, 12345, 16789562},
+        {"just below the top", 2147483000, 647, 2147483647},
+        {"past the top", 2147483000, 5000, 2147483647},
+        {"large odd amount from zero", 0, 33554433, 33554433},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool total : {true, false}) {
+            SCOPED_TRACE(total ? "balance" : "run count");
+            total ? wallet->SetTotalCoins(c.start) : wallet->SetCollectedCoins(c.start);
+            const size_t routines = platform::RoutineScheduler::LiveCount();
+            total ? reward->RewardTotalCoins(c.amount, 0.f) : reward->RewardCollectedCoins(c.amount, 0.f);
+            int previous = c.start;
+            for (int frames = 0; platform::RoutineScheduler::LiveCount() > routines && frames < 200; ++frames) {
+                Frame(1.0 / 60);
+                const int now = total ? wallet->TotalCoins() : wallet->CollectedCoins();
+                EXPECT_GE(now, previous);
+                previous = now;
+            }
+            EXPECT_EQ(total ? wallet->TotalCoins() : wallet->CollectedCoins(), c.end);
+        }
+    }
+    // Counting the run down from above 2^24 ends on 0.
+    wallet->SetCollectedCoins(16777217);
+    const size_t routines = platform::RoutineScheduler::LiveCount();
+    reward->RemoveCollectedCoins(0.f);
+    for (int frames = 0; platform::RoutineScheduler::LiveCount() > routines && frames < 200; ++frames) Frame(1.0 / 60);
+    EXPECT_EQ(wallet->CollectedCoins(), 0);
+}
+
 }  // namespace

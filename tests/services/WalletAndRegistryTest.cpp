@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/content/Reflect.h"
@@ -152,6 +154,45 @@ TEST_F(RegistryTest, FirstRegistrySurvivesLoadsAndLaterCopiesVanishBeforeWaking)
     EXPECT_EQ(live->CoinManager()->CollectedCoins(), 7);
     EXPECT_TRUE(live->SoundManager()->IsSoundOff());
     EXPECT_TRUE(live->SoundManager()->soundSource->mute());
+}
+
+// Near the ends of int a count stops at the end instead of wrapping around to the other sign.
+TEST_F(WalletTest, AdditionsAndRemovalsSaturateAtTheEndsOfInt) {
+    CoinManager* wallet = platform::GameObject::Create("Wallet")->AddComponent<CoinManager>();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        int start;
+        void (CoinManager::*op)(int);
+        int amount;
+        int expected;
+    };
+    const Case cases[] = {
+        {"add to the top", kMax - 5, &CoinManager::AddTotalCoins, 10, kMax},
+        {"add the most there is", kMax, &CoinManager::AddTotalCoins, kMax, kMax},
+        {"add a negative to the bottom", kMin + 1, &CoinManager::AddTotalCoins, -10, kMin},
+        {"remove past the bottom", kMin + 3, &CoinManager::RemoveTotalCoins, 10, kMin},
+        {"remove the least there is", 0, &CoinManager::RemoveTotalCoins, kMin, kMax},
+        {"inside the range as before", 340, &CoinManager::AddTotalCoins, 12, 352},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wallet->SetTotalCoins(c.start);
+        (wallet->*c.op)(c.amount);
+        EXPECT_EQ(wallet->TotalCoins(), c.expected);
+    }
+    // The run's count the same way.
+    const std::pair<void (CoinManager::*)(int), int> run[] = {{&CoinManager::AddCollectedCoins, 1000},
+                                                              {&CoinManager::RemoveCollectedCoins, -1000}};
+    for (const auto& [op, amount] : run) {
+        wallet->SetCollectedCoins(kMax - 1);
+        (wallet->*op)(amount);
+        EXPECT_EQ(wallet->CollectedCoins(), kMax);
+    }
+    wallet->SetCollectedCoins(kMin + 1);
+    wallet->RemoveCollectedCoins(2);
+    EXPECT_EQ(wallet->CollectedCoins(), kMin);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <climits>
 
 #include <filesystem>
 #include <string>
@@ -108,12 +110,15 @@ TEST_F(SkinTest, SelectionIsStoredFlushedAndReadBackInsideTheCatalogue) {
     container->SetSelectedSkinIndex(4);
     EXPECT_EQ(Flushed("TOLVANE_CURRENT_SKIN"), 4);
 
-    // An index stored by a larger catalogue (or edited by hand) never reads past the end.
+    // An index stored by a larger catalogue (or edited by hand) selects the first skin, the free
+    // one, not the most expensive one at the end, locked or not.
+    ASSERT_EQ(container->SkinInforContainers()[0]->SkinPrice(), 0);
+    ASSERT_GT(container->SkinInforContainers()[static_cast<size_t>(last)]->SkinPrice(), 0);
     struct Case {
         int stored;
         int read;
     };
-    const Case cases[] = {{3, 3}, {last, last}, {last + 1, last}, {99, last}, {-1, 0}};
+    const Case cases[] = {{3, 3}, {last, last}, {last + 1, 0}, {99, 0}, {-1, 0}, {INT_MIN, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Prefs::SetInt("TOLVANE_CURRENT_SKIN", c.stored);
