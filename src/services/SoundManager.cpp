@@ -1,10 +1,12 @@
 #include "services/SoundManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/audio/AudioAssets.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
 
 namespace Tolvane {
@@ -12,6 +14,13 @@ namespace Tolvane {
 namespace {
 // The music never plays louder than this: it sits under the effects.
 constexpr float kMusicVolume = 0.3f;
+
+std::string_view NameOf(const platform::AudioClipPtr& clip) { return clip ? std::string_view(clip->name) : ""; }
+
+// What was asked of the music source, so a run's sound can be checked from outside.
+void TraceMusic(const char* action, const platform::AudioClipPtr& clip) {
+    platform::Trace::Event("music").Str("action", action).Str("clip", NameOf(clip));
+}
 }  // namespace
 
 void SoundManager::Awake() {
@@ -26,7 +35,10 @@ bool SoundManager::IsSoundOff() const { return platform::Prefs::GetInt(Sound_PPK
 bool SoundManager::IsMusicOff() const { return platform::Prefs::GetInt(Music_PPK, 1) == 0; }
 
 void SoundManager::PlayOneSound(const SoundClip& clip) {
-    if (auto* s = soundSource.get()) s->PlayOneShot(clip.audioClip);
+    auto* s = soundSource.get();
+    if (!s || !clip.audioClip) return;
+    s->PlayOneShot(clip.audioClip);
+    platform::Trace::Event("sound").Str("clip", NameOf(clip.audioClip));
 }
 
 void SoundManager::PlayMusic(const SoundClip& clip, float volumeUpTime) {
@@ -36,19 +48,29 @@ void SoundManager::PlayMusic(const SoundClip& clip, float volumeUpTime) {
     m->clip = clip.audioClip;
     m->loop = true;
     m->Play();
+    TraceMusic("play", m->clip);
     StartCoroutine(CRVolumeUp(volumeUpTime));
 }
 
 void SoundManager::PauseMusic() {
-    if (auto* m = musicSource.get()) m->Pause();
+    if (auto* m = musicSource.get()) {
+        m->Pause();
+        TraceMusic("pause", m->clip);
+    }
 }
 
 void SoundManager::ResumeMusic() {
-    if (auto* m = musicSource.get()) m->UnPause();
+    if (auto* m = musicSource.get()) {
+        m->UnPause();
+        TraceMusic("resume", m->clip);
+    }
 }
 
 void SoundManager::StopMusic(float volumeDownTime) {
-    if (auto* m = musicSource.get()) m->Stop();
+    if (auto* m = musicSource.get()) {
+        m->Stop();
+        TraceMusic("stop", m->clip);
+    }
     StartCoroutine(CRVolumeDown(volumeDownTime));
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
 #include "services/ServicesTestKit.h"
 
@@ -156,6 +159,41 @@ TEST_F(SoundManagerTest, WithMusicOffALevelStaysSilentUntilTheNextPlayAfterSwitc
     sound->PlayMusic(sound->background_1, 2.0f);
     EXPECT_TRUE(sound->musicSource->isPlaying());
     EXPECT_FALSE(sound->musicSource->mute());
+}
+
+// What was played, in the trace: one line per one-shot and per music action, with the clip.
+TEST_F(SoundManagerTest, TraceNamesEachOneShotAndEachMusicAction) {
+    SoundManager* sound = Sound();
+    ASSERT_NE(sound, nullptr);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    platform::Trace::Enable(true, out);
+    sound->PlayOneSound(sound->collectCoin);
+    sound->ToggleSound();  // muted: still played, silently
+    sound->PlayOneSound(sound->builtBridge);
+    sound->PlayOneSound(Tolvane::SoundClip{});  // no sound data: nothing played
+    sound->PlayMusic(sound->background_2, 2.f);
+    sound->PauseMusic();
+    sound->ResumeMusic();
+    sound->StopMusic(1.f);
+    Prefs::SetInt("MUSIC_KEY", 0);
+    sound->PlayMusic(sound->background_3, 2.f);  // music off: nothing starts
+    platform::Trace::Enable(false);
+
+    std::vector<std::string> lines;
+    std::rewind(out);
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        std::string text = j.at("event").get<std::string>();
+        if (j.contains("action")) text += " " + j.at("action").get<std::string>();
+        lines.push_back(text + " " + j.at("clip").get<std::string>());
+    }
+    std::fclose(out);
+    const std::vector<std::string> expected = {"sound collectCoin",         "sound builtBridge",
+                                               "music play background_2",   "music pause background_2",
+                                               "music resume background_2", "music stop background_2"};
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

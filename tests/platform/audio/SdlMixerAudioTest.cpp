@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -133,6 +135,44 @@ TEST_F(SdlMixerAudioTest, EachPlayingSourceHasItsOwnChannel) {
     EXPECT_EQ(audio_.sourceVolume(b), 128);
     a.Play();  // again: same channel, from the start
     EXPECT_TRUE(audio_.sourceSounding(b));
+}
+
+// Stopping a loud source cuts nothing off mid-wave: its samples fall to silence over about
+// 5 ms and stay silent, and the channel is free soon after.
+TEST_F(SdlMixerAudioTest, StopRampsTheMusicDownWithinFiveMillisecondsInsteadOfCutting) {
+    const int frames = audio_.stopRampFrames();
+    EXPECT_GE(frames, audio_.outputFrequency() * 3 / 1000);
+    EXPECT_LE(frames, audio_.outputFrequency() * 6 / 1000);
+
+    // A full-scale square wave through the ramp, in two pieces as the mixer hands them over.
+    SdlMixerAudio::Ramp ramp{frames, frames, 2};
+    std::vector<int16_t> wave(static_cast<size_t>(frames) * 2 * 2);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = (i / 2) % 2 ? 32767 : -32767;
+    const int firstPiece = frames / 3 * 2;
+    SdlMixerAudio::ApplyRamp(ramp, wave.data(), firstPiece);
+    SdlMixerAudio::ApplyRamp(ramp, wave.data() + firstPiece, static_cast<int>(wave.size()) - firstPiece);
+    int previous = 32768;
+    for (size_t f = 0; f < wave.size() / 2; ++f) {
+        const int level = std::abs(static_cast<int>(wave[f * 2]));
+        EXPECT_EQ(std::abs(static_cast<int>(wave[f * 2 + 1])), level) << "both channels alike";
+        EXPECT_LE(level, previous) << "frame " << f;
+        // No step between two frames larger than a ramp step (plus rounding).
+        EXPECT_LE(previous - level, 32767 / frames + 2) << "frame " << f;
+        previous = level;
+        if (f + 1 >= static_cast<size_t>(frames)) {
+            EXPECT_EQ(level, 0) << "silent from the ramp's end on";
+        }
+    }
+
+    AudioSource& music = Source("MusicSource", true);
+    music.Play();
+    Wait(0.05);
+    music.Stop();
+    EXPECT_FALSE(audio_.sourcePlaying(music)) << "stopped for the game at once";
+    Wait(0.2);
+    AudioSource& next = Source("Next", true);
+    next.Play();
+    EXPECT_EQ(next.backendChannel, 0) << "the faded channel is free again";
 }
 
 TEST(SdlMixerAudioOpen, NoDeviceFailsWithAMessage) {

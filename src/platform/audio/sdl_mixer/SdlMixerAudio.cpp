@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/audio/AudioSource.h"
 
@@ -11,8 +12,31 @@ namespace platform {
 
 namespace {
 constexpr int kOneShotGroup = 1;
+// A stopped source fades to silence over this long instead of being cut, which clicks; the
+// channel is halted a little later, once the ramp has surely been played out.
+constexpr int kStopRampMs = 5;
+constexpr Uint32 kStopHaltMs = 40;
 Mix_Chunk* AsChunk(void* p) { return static_cast<Mix_Chunk*>(p); }
+
+// The channel effect of a stopped source (the mixer's audio thread).
+void RampDown(int, void* stream, int len, void* udata) {
+    auto* ramp = static_cast<SdlMixerAudio::Ramp*>(udata);
+    SdlMixerAudio::ApplyRamp(*ramp, static_cast<int16_t*>(stream), len / static_cast<int>(sizeof(int16_t)));
+}
 }  // namespace
+
+void SdlMixerAudio::ApplyRamp(Ramp& ramp, int16_t* samples, int count) {
+    const int channels = std::max(ramp.channels, 1);
+    const int frames = count / channels;
+    for (int f = 0; f < frames; ++f) {
+        if (ramp.left > 0) --ramp.left;
+        const float gain = static_cast<float>(ramp.left) / static_cast<float>(std::max(ramp.total, 1));
+        for (int c = 0; c < channels; ++c) {
+            int16_t& s = samples[f * channels + c];
+            s = static_cast<int16_t>(static_cast<float>(s) * gain);
+        }
+    }
+}
 
 SdlMixerAudio::~SdlMixerAudio() { Close(); }
 
@@ -36,12 +60,20 @@ bool SdlMixerAudio::Open(std::string& error) {
     // SDL_mixer marks a paused channel with the time it was paused: at SDL's time 0 a pause
     // would read as none.
     while (SDL_GetTicks() == 0) SDL_Delay(1);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    frequency_ = frequency;
+    rampFrames_ = std::max(1, frequency * kStopRampMs / 1000);
+    rampChannels_ = channels;
+    rampable_ = format == AUDIO_S16SYS;
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kSourceChannels);
     Mix_GroupChannels(kSourceChannels, kChannels - 1, kOneShotGroup);
     owner_.fill(nullptr);
     sourcePaused_.fill(false);
     oneShotVolume_.fill(MIX_MAX_VOLUME);
+    fadingUntil_.fill(0);
     allPaused_ = false;
     open_ = true;
     return true;
@@ -94,6 +126,12 @@ void SdlMixerAudio::Play(AudioSource& source) {
     Mix_Chunk* chunk = AsChunk(Chunk(*source.clip));
     if (!chunk) return;
     int ch = ChannelOf(source);
+    // A channel still ramping down is left to finish.
+    const Uint32 now = SDL_GetTicks();
+    for (int c = 0; ch < 0 && c < kSourceChannels; ++c)
+        if ((!owner_[static_cast<size_t>(c)] || !Mix_Playing(c)) &&
+            !SDL_TICKS_PASSED(fadingUntil_[static_cast<size_t>(c)], now))
+            ch = c;
     for (int c = 0; ch < 0 && c < kSourceChannels; ++c)
         if (!owner_[static_cast<size_t>(c)] || !Mix_Playing(c)) ch = c;
     if (ch < 0) ch = 0;  // more playing sources than channels: the first one gives way
@@ -126,11 +164,29 @@ void SdlMixerAudio::Stop(AudioSource& source) {
     for (int ch = 0; ch < kChannels; ++ch) {
         const auto i = static_cast<size_t>(ch);
         if (owner_[i] != &source) continue;
-        Mix_HaltChannel(ch);
+        FadeOutAndHalt(ch);
         owner_[i] = nullptr;
         sourcePaused_[i] = false;
     }
     source.backendChannel = -1;
+}
+
+void SdlMixerAudio::FadeOutAndHalt(int ch) {
+    const auto i = static_cast<size_t>(ch);
+    // Paused or silent: nothing to ramp, nothing to click.
+    if (!rampable_ || !Mix_Playing(ch) || Mix_Paused(ch) || Mix_Volume(ch, -1) == 0) {
+        Mix_HaltChannel(ch);
+        return;
+    }
+    SDL_LockAudio();
+    ramps_[i].left = rampFrames_;
+    ramps_[i].total = rampFrames_;
+    ramps_[i].channels = rampChannels_;
+    SDL_UnlockAudio();
+    // Halting the channel drops the effect with it.
+    Mix_RegisterEffect(ch, RampDown, nullptr, &ramps_[i]);
+    Mix_ExpireChannel(ch, static_cast<int>(kStopHaltMs));
+    fadingUntil_[i] = SDL_GetTicks() + kStopHaltMs + 20;
 }
 
 void SdlMixerAudio::Changed(AudioSource& source) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -41,10 +42,23 @@ public:
     int sourceVolume(const AudioSource& source) const;     // 0..128 as the mixer has it
     bool allPaused() const { return allPaused_; }
 
+    // The ramp of a stopped channel, as its effect sees it (audio thread): a linear fall from
+    // full to nothing over `total` sample frames, silence after.
+    struct Ramp {
+        int left = 0;
+        int total = 1;
+        int channels = 2;
+    };
+    static void ApplyRamp(Ramp& ramp, int16_t* samples, int count);  // count: samples, all channels
+    int stopRampFrames() const { return rampFrames_; }
+    int outputFrequency() const { return frequency_; }
+
 private:
     void* Chunk(const AudioClip& clip);  // Mix_Chunk*
     int ChannelOf(const AudioSource& source) const;
     static int MixVolume(float volume, bool mute);
+    // Stop without a click: a few milliseconds' ramp to silence, then the halt.
+    void FadeOutAndHalt(int ch);
 
     bool open_ = false;
     bool allPaused_ = false;
@@ -52,6 +66,12 @@ private:
     std::array<const AudioSource*, kChannels> owner_{};  // compared, never followed
     std::array<bool, kChannels> sourcePaused_{};
     std::array<int, kChannels> oneShotVolume_{};
+    std::array<Ramp, kChannels> ramps_{};
+    std::array<unsigned, kChannels> fadingUntil_{};  // SDL ticks
+    int rampFrames_ = 1;
+    int frequency_ = 0;
+    int rampChannels_ = 2;
+    bool rampable_ = false;
 };
 
 }  // namespace platform
