@@ -1,5 +1,6 @@
 #include "level/CenterPillarController.h"
 
+#include "level/CornerPosition.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -15,25 +16,20 @@ Color WithAlpha(Color c, float a) {
 }
 }  // namespace
 
-Vector3 CenterPillarController::Extent() const {
-    const platform::MeshRenderer* r = meshRenderer.get();
-    return r ? r->bounds().size() : Vector3::zero();
-}
-
 Vector3 CenterPillarController::GetForwardCornerPosition() const {
-    return transform().position() + Vector3::forward() * (Extent().z * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::forward());
 }
 
 Vector3 CenterPillarController::GetBackCornerPosition() const {
-    return transform().position() + Vector3::back() * (Extent().z * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::back());
 }
 
 Vector3 CenterPillarController::GetRightCornerPosition() const {
-    return transform().position() + Vector3::right() * (Extent().x * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::right());
 }
 
 Vector3 CenterPillarController::GetLeftCornerPosition() const {
-    return transform().position() + Vector3::left() * (Extent().x * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::left());
 }
 
 void CenterPillarController::StartFading() {

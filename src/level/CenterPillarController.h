@@ -31,7 +31,4 @@ public:
     platform::Routine CRScalingAndFadingOut();
 
     static void Reflect(platform::TypeBuilder<CenterPillarController>& t);
-
-private:
-    platform::Vector3 Extent() const;
 };

@@ -1,6 +1,7 @@
 #include "level/PillarController.h"
 
 #include "level/CenterPillarController.h"
+#include "level/CornerPosition.h"
 #include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
@@ -14,25 +15,20 @@ void PillarController::SetCenterPillar(::CenterPillarController* centerPillar) {
     centerPillarController_ = centerPillar;
 }
 
-Vector3 PillarController::Extent() const {
-    const platform::MeshRenderer* r = meshRenderer.get();
-    return r ? r->bounds().size() : Vector3::zero();
-}
-
 Vector3 PillarController::GetForwardCornerPosition() const {
-    return transform().position() + Vector3::forward() * (Extent().z * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::forward());
 }
 
 Vector3 PillarController::GetBackCornerPosition() const {
-    return transform().position() + Vector3::back() * (Extent().z * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::back());
 }
 
 Vector3 PillarController::GetRightCornerPosition() const {
-    return transform().position() + Vector3::right() * (Extent().x * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::right());
 }
 
 Vector3 PillarController::GetLeftCornerPosition() const {
-    return transform().position() + Vector3::left() * (Extent().x * 0.5f);
+    return Tolvane::CornerPosition(transform(), meshRenderer.get(), Vector3::left());
 }
 
 platform::Routine PillarController::CRMovingUp(float movingTime) {

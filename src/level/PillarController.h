@@ -42,6 +42,5 @@ public:
     static void Reflect(platform::TypeBuilder<PillarController>& t);
 
 private:
-    platform::Vector3 Extent() const;
     platform::Ref<::CenterPillarController> centerPillarController_;
 };
