@@ -106,19 +106,19 @@ Tolvane::LevelConfig LongLevel(int pillars) {
     return c;
 }
 
-// The object resetter hands pieces back 40 units behind the car, so about four pillars (with
-// their squares and roads) stay live at a time; by the tenth pillar every pool, the routine
+// The object resetter hands pieces back 150 units behind the car, so about twenty pillars (with
+// their squares and roads) stay live at a time; by the thirtieth pillar every pool, the routine
 // frames' included, has met the course's peak. The finish pillar is a new object in every level,
 // never pooled: the frame that makes it, and the next one that starts it, are its own.
 TEST_F(AllocTest, FramesOfAWarmLevelAllocateNothing) {
-    IngameManager* level = StartLevel({LongLevel(24)});
+    IngameManager* level = StartLevel({LongLevel(50)});
     ASSERT_TRUE(level);
     ASSERT_EQ(level->IngameState(), Tolvane::IngameState::Ingame_Playing);
-    constexpr int kWarmAfterPillars = 10;
+    constexpr int kWarmAfterPillars = 30;
 
     int frames = 0, counted = 0, finishFrames = 0;
     long total = 0;
-    while (level->IngameState() == Tolvane::IngameState::Ingame_Playing && frames < 60 * 600) {
+    while (level->IngameState() == Tolvane::IngameState::Ingame_Playing && frames < 60 * 1200) {
         const bool warm = level->TotalPillarsPassed() >= kWarmAfterPillars;
         const bool finishComing = level->ListPillarCreationData().size() == 1;
         const bool finishMade = level->ListPillarCreationData().empty();
@@ -143,7 +143,7 @@ TEST_F(AllocTest, FramesOfAWarmLevelAllocateNothing) {
         }
     }
     EXPECT_EQ(level->IngameState(), Tolvane::IngameState::Ingame_CompletedLevel);
-    EXPECT_EQ(level->TotalPillarsPassed(), 24);
+    EXPECT_EQ(level->TotalPillarsPassed(), 50);
     EXPECT_EQ(finishFrames, 2);
     EXPECT_GT(counted, 2000);
     EXPECT_EQ(total, 0);

@@ -204,4 +204,85 @@ TEST_F(LevelContentTest, LoaderRejectsContentTheCourseCannotServe) {
     }
 }
 
+// What the size draw really gives: r swept over [0, sum] through the draw's own rule. Only the
+// lowest and the highest frequency of a list can win it, so the listed sizes say little; the
+// shares do. Deeper bands must draw narrower pillars on average, and every size a band lists must
+// really come up.
+TEST_F(LevelContentTest, ActualSizeSharesMakePillarsNarrowerWithDepth) {
+    std::vector<LevelConfig> configs = ShippedConfigs();
+    ASSERT_GE(configs.size(), 3u);
+    std::sort(configs.begin(), configs.end(), [](const auto& a, const auto& b) { return a.minLevel < b.minLevel; });
+    constexpr int kSteps = 200000;
+    double previousMean = 1e9;
+    for (const LevelConfig& c : configs) {
+        SCOPED_TRACE("levels from " + std::to_string(c.minLevel));
+        float sum = 0;
+        for (const auto& f : c.listPillarSizeTypeFrequency) sum += f.appearanceFrequency;
+        double share[5] = {};
+        for (int i = 0; i <= kSteps; ++i) {
+            const float r = sum * static_cast<float>(i) / kSteps;
+            share[static_cast<int>(IngameManager::PickPillarSizeType(c.listPillarSizeTypeFrequency, r))] +=
+                1.0 / (kSteps + 1);
+        }
+        double mean = 0;
+        for (int size = 0; size < 5; ++size) mean += size * share[size];
+        EXPECT_LT(mean, previousMean) << "not narrower than the band before";
+        previousMean = mean;
+        for (const auto& f : c.listPillarSizeTypeFrequency)
+            EXPECT_GE(share[static_cast<int>(f.pillarSizeType)], 0.2)
+                << Tolvane::ToString(f.pillarSizeType) << " is listed but hardly ever drawn";
+    }
+}
+
+// The wheel trails: the trail object switches itself off trail time + 1 s after the drive
+// starts, so that must outlast the longest landing drive (the longest gap at the car's speed).
+TEST_F(LevelContentTest, TrailsLastThroughTheLongestLandingDrive) {
+    Json scene = ShippedScene();
+    float speed = 0;
+    for (const Json& o : scene["objects"])
+        if (o.value("name", "") == "Player")
+            for (const Json& comp : o["components"])
+                if (comp.value("type", "") == "PlayerController") speed = comp.value("movingSpeed", 10.f);
+    ASSERT_GT(speed, 0.f);
+    int longestGap = 0;
+    for (const LevelConfig& c : ShippedConfigs())
+        for (const auto& p : c.listPillarConfig)
+            longestGap = std::max(
+                longestGap, p.maxPillarDistance > p.minPillarDistance ? p.maxPillarDistance - 1 : p.minPillarDistance);
+    std::ifstream in(platform::Content::Root() + "/templates/course.json");
+    const Json course = Json::parse(in);
+    float trailTime = -1;
+    for (const Json& t : course["templates"])
+        if (t.value("name", "") == "CarTrail")
+            for (const Json& comp : t["components"])
+                if (comp.value("type", "") == "TrailRenderer") trailTime = comp.value("time", -1.f);
+    ASSERT_GE(trailTime, 0.f);
+    EXPECT_GE(trailTime + 1.f, static_cast<float>(longestGap) / speed) << "longest gap " << longestGap;
+}
+
+// A road lying across a centre square hides it: the road's top is above the square's, which is
+// above the pillar's top (y = 0) and the fading square's, so none of them share a depth.
+TEST_F(LevelContentTest, FlatThingsOnAPillarStackBelowTheRoadsTop) {
+    std::ifstream in(platform::Content::Root() + "/meshes/level.json");
+    const Json meshes = Json::parse(in)["meshes"];
+    auto span = [&](const std::string& mesh, float yScale) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const Json& part : meshes.at(mesh)["parts"]) {
+            const float y = part["at"][1].get<float>(), h = part["box"][1].get<float>();
+            lo = std::min(lo, (y - h / 2) * yScale);
+            hi = std::max(hi, (y + h / 2) * yScale);
+        }
+        return std::pair{lo, hi};
+    };
+    const float roadTop = std::min(span("RoadForward", 1).second, span("RoadRight", 1).second);
+    for (const char* size : {"Small", "Normal", "Medium", "Big", "Huge"}) {
+        SCOPED_TRACE(size);
+        const auto square = span(std::string("CenterSquare") + size, 0.05f);  // the pulse's flat scale
+        const auto fading = span(std::string("FadingSquare") + size, 1);
+        EXPECT_GT(fading.first, 0.f);
+        EXPECT_LT(fading.second, square.first);
+        EXPECT_LT(square.second + 0.005f, roadTop);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
@@ -382,16 +383,19 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
     config.minRoadPathScalingSpeed = config.maxRoadPathScalingSpeed = 60;
     config.listPillarSizeTypeFrequency = {{Tolvane::PillarSizeType::HUGE, 0.5f}};
     using Tolvane::PillarDirection;
-    for (PillarDirection d :
-         {PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD,
-          PillarDirection::RIGHT, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD,
-          PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD}) {
-        Tolvane::PillarConfig p;
-        p.pillarDirection = d;
-        p.minPillarDistance = 10;
-        p.maxPillarDistance = 12;
-        config.listPillarConfig.push_back(p);
-    }
+    // Long enough that the first pieces end up well beyond the resetter's reach.
+    const std::vector<PillarDirection> turns = {
+        PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD,
+        PillarDirection::RIGHT,   PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD,
+        PillarDirection::FORWARD, PillarDirection::RIGHT, PillarDirection::FORWARD, PillarDirection::FORWARD};
+    for (int lap = 0; lap < 4; ++lap)
+        for (PillarDirection d : turns) {
+            Tolvane::PillarConfig p;
+            p.pillarDirection = d;
+            p.minPillarDistance = 10;
+            p.maxPillarDistance = 12;
+            config.listPillarConfig.push_back(p);
+        }
     config.finishedPillarConfig = config.listPillarConfig.back();
     level->listLevelConfig = {config};
     level->testingLevel = 1;
@@ -418,6 +422,14 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
     Frames(1);  // the level starts: the first pillar under the car, the next one rising
     PlayerController* player = PlayerController::Instance.get();
     ASSERT_NE(player, nullptr);
+    // How far behind the car the shipped resetter's front lies.
+    GameObject* resetterObject = platform::SceneManager::GetActiveScene().Find("ObjectResetter");
+    ASSERT_NE(resetterObject, nullptr);
+    const platform::BoxCollider* box = resetterObject->GetComponent<platform::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const float reach =
+        player->transform().position().z - (resetterObject->transform().position().z + box->size.z * 0.5f);
+    ASSERT_GT(reach, 40.f);
     ASSERT_EQ(player->PlayerState(), PlayerState::Player_Living);
     GameObject& car = player->gameObject();
     platform::Transform& carTransform = player->transform();
@@ -477,10 +489,10 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
     int cleared = 0, kept = 0;
     for (const Placed& p : placed) {
         const float behind = carAt.z - p.at.z;
-        if (behind > 50) {
+        if (behind > reach + 10) {
             EXPECT_FALSE(p.go->activeSelf()) << p.go->name << " at z " << p.at.z;
             ++cleared;
-        } else if (behind < 30) {
+        } else if (behind < reach - 10) {
             EXPECT_TRUE(p.go->activeSelf()) << p.go->name << " at z " << p.at.z;
             ++kept;
         }
@@ -488,17 +500,19 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
     EXPECT_GE(cleared, 6);
     EXPECT_GE(kept, 6) << cleared;
 
-    // A failed crossing: the car runs 30 units on past the road's end. The pillar it left must
-    // still be there for a revive.
-    for (int i = 1; i <= 180; ++i) {
-        carTransform.position(carAt + Vector3(0, 0, 30.f * static_cast<float>(i) / 180));
+    // A failed crossing: the car runs on to 10 short of the reach, at its 10 units per second.
+    // The pillar it left must still be there for a revive.
+    const int runFrames = static_cast<int>((reach - 10) / 10 * 60);
+    for (int i = 1; i <= runFrames; ++i) {
+        carTransform.position(carAt +
+                              Vector3(0, 0, (reach - 10) * static_cast<float>(i) / static_cast<float>(runFrames)));
         Frames(1);
     }
     Frames(60);
     EXPECT_TRUE(standing->gameObject().activeSelf());
 
     // The car itself, on its living layer inside the volume, is left alone.
-    carTransform.position(carAt + Vector3(0, 0, -60));
+    carTransform.position(carAt + Vector3(0, 0, -reach - 50));
     Frames(1);
     EXPECT_TRUE(car.activeSelf());
     EXPECT_EQ(player->PlayerState(), PlayerState::Player_Living);

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
+#include "platform/render/Mesh.h"
 #include "player/PlayerController.h"
 #include "player/RoadPathController.h"
 
@@ -39,7 +40,7 @@ protected:
         trace_ = nullptr;
     }
 
-    // Forward pillars at exactly these distances, all of one size, growing at 60 units/s.
+    // Forward pillars at exactly these distances, all of one size, growing at 60 scale units/s.
     static Tolvane::LevelConfig Course(const std::vector<int>& distances, int maxCoins = 4,
                                        Tolvane::PillarSizeType size = Tolvane::PillarSizeType::BIG) {
         std::vector<Tolvane::PillarConfig> pillars;
@@ -69,13 +70,22 @@ protected:
         return road && !road->IsTouchDisabled() ? road : nullptr;
     }
 
-    // Holds for one frame, puts the road at `length`, and lets go: the next frame lays it.
+    // World length of the road per unit of its growing scale: its mesh's length along that axis.
+    static float BaseLength(const RoadPathController& road) {
+        const int axis = road.RoadPathType() == Tolvane::RoadPathType::RIGHT_ROAD_PATH ? 0 : 2;
+        const platform::MeshRenderer* r = road.meshRenderer.get();
+        return r && r->mesh ? r->mesh->bounds().size()[axis] : 1.f;
+    }
+
+    // Holds for one frame, makes the road `length` world units long, and lets go: the next frame
+    // lays it.
     static void Lay(RoadPathController& road, float length) {
         platform::Input::Press();
         Frame();
+        const float scale = length / BaseLength(road);
         road.transform().localScale(road.RoadPathType() == Tolvane::RoadPathType::RIGHT_ROAD_PATH
-                                        ? platform::Vector3(length, 1, 1)
-                                        : platform::Vector3(1, 1, length));
+                                        ? platform::Vector3(scale, 1, 1)
+                                        : platform::Vector3(1, 1, scale));
         platform::Input::Release();
         Frame();
     }

@@ -185,6 +185,44 @@ TEST_F(PlayerTest, OvershootSendsTheCarOffTheRoadsEndWhileTheRoadStaysFlat) {
     EXPECT_NEAR(road->transform().position().y, 0.f, 1e-6f);
 }
 
+// The shipped scene and levels, at the first level of every band: a road held for 10 s (four
+// times the longest hold any gap needs) at the band's speed, the longest a player will lay, is an
+// overshoot the car drives out on to its end. Neither that road nor the pillar the car left may
+// be switched off by the object resetter before the level is over.
+TEST_F(PlayerTest, TheLongestOvershotRoadStaysUntilTheLevelEnds) {
+    std::vector<int> bands;
+    if (IngameManager* level = LoadIngame())
+        for (const Tolvane::LevelConfig& c : level->listLevelConfig) bands.push_back(c.minLevel);
+    ASSERT_GE(bands.size(), 3u);
+    for (int band : bands) {
+        SCOPED_TRACE("level " + std::to_string(band));
+        TearDown();
+        SetUp();
+        IngameManager* level = LoadIngame();
+        ASSERT_TRUE(level);
+        level->testingLevel = band;
+        Frame();
+        RoadPathController* road = ReadyRoad();
+        ASSERT_TRUE(road);
+        PillarController* left = level->PreviousPillarControl();
+        ASSERT_TRUE(left);
+        platform::Input::Press();
+        Frames(600);
+        platform::Input::Release();
+        const float length = road->transform().localScale()[2] * BaseLength(*road);
+        EXPECT_NEAR(length, 10.f * level->RoadPathScaleUpSpeed() * BaseLength(*road), 0.01f * length);
+        PlayerController* car = Car();
+        for (int frames = 0; level->IngameState() == Tolvane::IngameState::Ingame_Playing && frames < 20000; ++frames) {
+            Frame();
+            ASSERT_TRUE(road->gameObject().activeSelf()) << "the road under the car, " << length << " long";
+            ASSERT_TRUE(left->gameObject().activeSelf()) << "the pillar the car drove out from";
+        }
+        EXPECT_EQ(Verdicts(), std::vector<std::string>{"overshoot"});
+        EXPECT_EQ(level->IngameState(), Tolvane::IngameState::Ingame_GameOver);
+        EXPECT_GT(car->transform().position().z, length) << "the car drove out to the road's end";
+    }
+}
+
 TEST_F(PlayerTest, ReviveStandsTheCarWhereItLastLandedAndReArmsTheSameRoad) {
     Tolvane::LevelConfig config = Course({10});
     config.listPillarConfig.push_back(Pillar(Tolvane::PillarDirection::RIGHT, 10, 10));

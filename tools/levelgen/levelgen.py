@@ -22,12 +22,30 @@ SURFACES = ["GRASS", "ROCK", "SAND", "ICE", "SQUARE_CYAN", "SQUARE_RED"]
 SIZES = ["SMALL", "NORMAL", "MEDIUM", "BIG", "HUGE"]
 # Top face width of a pillar of each size; the car is about 1.2 long.
 PILLAR_WIDTH = {"SMALL": 2.0, "NORMAL": 3.0, "MEDIUM": 4.0, "BIG": 5.0, "HUGE": 6.0}
-# The centre square is a small target; it spreads to five times its size when hit.
-CENTER_WIDTH = {"SMALL": 0.6, "NORMAL": 0.8, "MEDIUM": 1.0, "BIG": 1.2, "HUGE": 1.4}
+# The centre square is a small target; it spreads to five times its size when hit. The smallest
+# still spans more than three frames of the fastest road's growth, so a centre landing is a
+# window a hand can hit, not a single frame.
+CENTER_WIDTH = {"SMALL": 0.8, "NORMAL": 0.9, "MEDIUM": 1.0, "BIG": 1.2, "HUGE": 1.4}
 # A fading square covers the top of a pillar of its size.
 FADING_WIDTH = PILLAR_WIDTH
 FINISH_SIZE = "MEDIUM"
-PILLAR_HEIGHT = 30.0  # reaches well down into the depth; the top face is at the pivot (y = 0)
+PILLAR_HEIGHT = 30.0  # reaches well down into the haze; the top face is at the pivot (y = 0)
+# A road's base length along its growing axis. The growing speeds are in scale units per second,
+# so the road grows ROAD_BASE x speed world units per second: 7 to 12 with speeds of 70 to 120,
+# which makes the hold for a gap about a second, not a fifth of one.
+ROAD_BASE = 0.1
+# Heights of the flat things on a pillar's top (y = 0): the fading square lowest, the centre
+# square above it, the road's top above both, so a road lying across a square hides it.
+FADING_TOP, CENTER_BOTTOM, CENTER_TOP, ROAD_TOP = 0.008, 0.010, 0.016, 0.03
+# The car's driving speed (the scene's PlayerController.movingSpeed).
+CAR_SPEED = 10.0
+# Seconds a wheel-trail point lives.
+TRAIL_TIME = 1.8
+# The camera under its rig (the car's place and heading), and the fog's start and end distances.
+CAMERA_AT, CAMERA_ANGLES = [-4.0, 28.0, -6.0], [68, 12, 0]
+FOG = (42.0, 50.0)
+# How far behind the car the object resetter's front lies.
+RESETTER_REACH = 150
 # Physics layers. The object resetter meets only the pooled pieces it hands back to their pools,
 # each with a trigger box on its root (pools go by the root's activity); the car stays on the
 # default layer, which the resetter never meets.
@@ -129,10 +147,12 @@ def build():
         })
 
     for size in SIZES:
-        # One unit high, flattened to 0.05 by the pulse; just above the pillar's top face.
+        # Flattened to 0.05 by the pulse, which puts it between the pillar's top and the road's.
         w = CENTER_WIDTH[size]
         mesh = "CenterSquare%s" % name_of(size)
-        meshes[mesh] = {"parts": [{"box": [w, 1.0, w], "at": [0, 0.6, 0], "color": "#ffffff"}]}
+        h = (CENTER_TOP - CENTER_BOTTOM) / 0.05
+        meshes[mesh] = {"parts": [{"box": [w, h, w], "at": [0, (CENTER_BOTTOM + CENTER_TOP) / 2 / 0.05, 0],
+                                   "color": "#ffffff"}]}
         # Left spread out (or pulsing) on the pillar when the car moves on: the resetter hands it
         # back like the pillar, else every pillar of a level would need a new square.
         pillars.append({
@@ -148,7 +168,7 @@ def build():
     for size in SIZES:
         w = FADING_WIDTH[size]
         mesh = "FadingSquare%s" % name_of(size)
-        meshes[mesh] = {"parts": [{"box": [w, 0.04, w], "at": [0, 0.05, 0], "color": "#ffffff"}]}
+        meshes[mesh] = {"parts": [{"box": [w, 0.006, w], "at": [0, FADING_TOP - 0.003, 0], "color": "#ffffff"}]}
         pillars.append({
             "name": mesh,
             "components": [
@@ -157,18 +177,20 @@ def build():
             ],
         })
 
-    # Roads: origin at the near end, one unit long along the growing axis (the scale is the
-    # length), one unit wide, the top face a hair above a pillar's top when laid so the two
-    # never fight over the same pixels.
+    # Roads: origin at the near end, ROAD_BASE long along the growing axis (the scale is the
+    # length in tenths), one unit wide, the top face a little above a pillar's top and the squares
+    # on it when laid, so none of them fight over the same pixels.
+    b = ROAD_BASE
+    deck_y, rail_y = ROAD_TOP - 0.1, ROAD_TOP - 0.12
     meshes["RoadForward"] = {"parts": [
-        {"box": [0.8, 0.2, 1.0], "at": [0, -0.08, 0.5], "color": "#4a4a55"},
-        {"box": [0.1, 0.24, 1.0], "at": [-0.45, -0.1, 0.5], "color": "#e8e8e8"},
-        {"box": [0.1, 0.24, 1.0], "at": [0.45, -0.1, 0.5], "color": "#e8e8e8"},
+        {"box": [0.8, 0.2, b], "at": [0, deck_y, b / 2], "color": "#4a4a55"},
+        {"box": [0.1, 0.24, b], "at": [-0.45, rail_y, b / 2], "color": "#e8e8e8"},
+        {"box": [0.1, 0.24, b], "at": [0.45, rail_y, b / 2], "color": "#e8e8e8"},
     ]}
     meshes["RoadRight"] = {"parts": [
-        {"box": [1.0, 0.2, 0.8], "at": [0.5, -0.08, 0], "color": "#4a4a55"},
-        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.1, -0.45], "color": "#e8e8e8"},
-        {"box": [1.0, 0.24, 0.1], "at": [0.5, -0.1, 0.45], "color": "#e8e8e8"},
+        {"box": [b, 0.2, 0.8], "at": [b / 2, deck_y, 0], "color": "#4a4a55"},
+        {"box": [b, 0.24, 0.1], "at": [b / 2, rail_y, -0.45], "color": "#e8e8e8"},
+        {"box": [b, 0.24, 0.1], "at": [b / 2, rail_y, 0.45], "color": "#e8e8e8"},
     ]}
     for kind, mesh in (("FORWARD_ROAD_PATH", "RoadForward"), ("RIGHT_ROAD_PATH", "RoadRight")):
         course.append({
@@ -200,7 +222,9 @@ def build():
     course.append({
         "name": "CarTrail",
         "components": [
-            {"type": "TrailRenderer", "time": 0.8, "startWidth": 0.22, "endWidth": 0.04,
+            # The trail object switches itself off trail time + 1 s after the drive starts: the
+            # longest landing drive (the longest gap at the car's speed) must be over by then.
+            {"type": "TrailRenderer", "time": TRAIL_TIME, "startWidth": 0.22, "endWidth": 0.04,
              "color": [0.12, 0.12, 0.15, 0.7], "minVertexDistance": 0.15},
             {"type": "TrailController", "trailRenderer": "CarTrail"},
         ],
@@ -224,24 +248,62 @@ def build():
 # --- the level progression -----------------------------------------------------------------
 
 # (first level, pillars, right turns, distance from, distance to at the end of the level,
-#  sizes with frequencies, road speed range, coins per road, background)
+#  (narrow size, wide size, share of the wide one), road speed range, coins per road, background)
+# Deeper levels: more pillars and right turns, longer gaps, narrower pillars, faster roads. The
+# holds stay between about 0.8 and 2.4 s (longest gap at the slowest speed of its band).
 TIERS = [
-    (1, 4, 1, (10, 12), (11, 13), [("HUGE", 0.7), ("BIG", 0.3)], (55, 70), 3, "#8ec9f0"),
-    (3, 5, 1, (10, 12), (12, 15), [("HUGE", 0.5), ("BIG", 0.6), ("MEDIUM", 0.2)], (60, 78), 3, "#84d2c6"),
-    (6, 6, 2, (11, 13), (13, 17), [("BIG", 0.6), ("MEDIUM", 0.5), ("HUGE", 0.2)], (65, 88), 4, "#9fd98b"),
-    (10, 7, 2, (11, 14), (15, 19), [("MEDIUM", 0.6), ("BIG", 0.5), ("NORMAL", 0.3)], (70, 98), 4, "#f5c98a"),
-    (15, 8, 3, (12, 15), (16, 21), [("NORMAL", 0.6), ("MEDIUM", 0.5), ("BIG", 0.2)], (75, 108), 5, "#f4a98e"),
-    (25, 9, 4, (13, 16), (18, 23), [("NORMAL", 0.6), ("MEDIUM", 0.4), ("SMALL", 0.3)], (80, 118), 5, "#f29bb0"),
-    (40, 10, 4, (14, 17), (20, 25), [("SMALL", 0.5), ("NORMAL", 0.6), ("MEDIUM", 0.2)], (88, 128), 6, "#c3a3e6"),
-    (60, 11, 5, (15, 19), (22, 27), [("SMALL", 0.6), ("NORMAL", 0.5)], (95, 138), 6, "#8f9be0"),
-    (100, 12, 6, (16, 20), (24, 30), [("SMALL", 0.7), ("NORMAL", 0.4)], (100, 150), 7, "#5c6bb8"),
+    (1, 4, 1, (10, 12), (11, 13), ("BIG", "HUGE", 0.5), (70, 80), 3, "#8ec9f0"),
+    (3, 5, 1, (10, 12), (12, 15), ("BIG", "HUGE", 0.25), (72, 84), 3, "#84d2c6"),
+    (6, 6, 2, (11, 13), (13, 17), ("MEDIUM", "BIG", 0.5), (76, 88), 4, "#9fd98b"),
+    (10, 7, 2, (11, 14), (15, 19), ("MEDIUM", "BIG", 0.25), (80, 92), 4, "#f5c98a"),
+    (15, 8, 3, (12, 15), (16, 21), ("NORMAL", "MEDIUM", 0.5), (84, 98), 5, "#f4a98e"),
+    (25, 9, 4, (13, 16), (18, 23), ("NORMAL", "MEDIUM", 0.25), (88, 104), 5, "#f29bb0"),
+    (40, 10, 4, (14, 17), (19, 24), ("SMALL", "NORMAL", 0.5), (94, 110), 6, "#c3a3e6"),
+    (60, 11, 5, (15, 18), (20, 25), ("SMALL", "NORMAL", 0.25), (100, 115), 6, "#8f9be0"),
+    (100, 12, 6, (16, 19), (21, 26), ("SMALL", None, 0), (108, 120), 7, "#5c6bb8"),
 ]
 OPEN_END = 2147483647
+# The longest gap any level plans (the upper bound of a distance range is excluded).
+LONGEST_GAP = max(t[4][1] - 1 for t in TIERS)
+assert TRAIL_TIME + 1.0 >= LONGEST_GAP / CAR_SPEED + 0.2, "a trail would vanish before the longest drive ends"
+
+
+def size_list(narrow, wide, wide_share):
+    """A size list whose draw gives the wide size wide_share of the pillars.
+
+    The draw takes the entry whose frequency lies farthest from r (r uniform in [0, sum]), so
+    only the lowest and the highest frequency are ever drawn, and the highest one gets
+    (lowest + highest) / (2 x sum) of the draws: half with two entries, less with more. Fillers
+    of the narrow size halfway between lower the wide size's share without naming a size that is
+    never drawn."""
+    if wide is None:
+        return [(narrow, 1.0)]
+    low, high = 0.1, 1.0
+    fillers = round(1 / wide_share - 2)
+    out = [(wide, high), (narrow, low)] + [(narrow, (low + high) / 2)] * fillers
+    assert abs(shares(out)[wide] - wide_share) < 1e-6, (narrow, wide, wide_share)
+    return out
+
+
+def shares(entries):
+    """Actual shares of the size draw, by sweeping r over [0, sum]."""
+    total = sum(f for _, f in entries)
+    edges = sorted({0.0, total} | {(a + b) / 2 for _, a in entries for _, b in entries})
+    out = {}
+    for lo, hi in zip(edges, edges[1:]):
+        r = (lo + hi) / 2
+        best, pick = 0.0, "SMALL"
+        for size, f in entries:
+            if best <= abs(f - r):
+                best, pick = abs(f - r), size
+        out[pick] = out.get(pick, 0.0) + (hi - lo) / total
+    return out
 
 
 def level_configs():
     configs = []
-    for i, (first, count, rights, near, far, sizes, speed, coins, color) in enumerate(TIERS):
+    for i, (first, count, rights, near, far, mix, speed, coins, color) in enumerate(TIERS):
+        sizes = size_list(*mix)
         last = TIERS[i + 1][0] if i + 1 < len(TIERS) else OPEN_END
         pillars = []
         # Rights spread over the level; the planner shuffles directions anyway and always
@@ -312,25 +374,31 @@ def scene():
              {"type": "MeshRenderer"},
              {"type": "Rigidbody", "mass": 1, "isKinematic": True},
              {"type": "MeshCollider"},
-             {"type": "PlayerController", "movingSpeed": 10, "rotatingSpeed": 150, "rigid": "Player",
+             {"type": "PlayerController", "movingSpeed": CAR_SPEED, "rotatingSpeed": 150, "rigid": "Player",
               "meshFilter": "Player", "meshRenderer": "Player", "meshCollider": "Player",
               "leftTrailTrans": "Player/LeftTrail", "rightTrailTrans": "Player/RightTrail"},
          ],
          "children": [{"name": "LeftTrail"}, {"name": "RightTrail"}]},
         # The camera rig follows the car over the ground at its own height and turns with it; the
-        # camera keeps its place under the rig.
+        # camera keeps its place under the rig, high and steep, so that the depth below the course
+        # is farther from it than the far end of the longest gap and the fog can hide a pillar at
+        # the bottom of its rise while leaving the course clear.
         {"name": "CameraRoot", "position": [0, 0, 0],
          "components": [{"type": "CameraRootController", "rotatingSpeed": 2, "smoothTime": 0.3}],
          "children": [
-             {"name": "Main Camera", "tag": "MainCamera", "position": [-9.2, 26.0, -12.8], "rotation": [50, 25, 0],
+             {"name": "Main Camera", "tag": "MainCamera", "position": CAMERA_AT, "rotation": CAMERA_ANGLES,
               "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300},
                              {"type": "CameraController"}]},
          ]},
-        # Behind the car: as wide as any course gets across and taller than a pillar, its front 40
-        # units back. Whatever the car has left that far behind goes back to its pool; nothing
-        # rising ahead of or beside the car is touched, and a failed crossing of up to about 40
-        # units still leaves the pillar the car is revived on.
-        {"name": "ObjectResetter", "layer": RESETTER_LAYER, "position": [0, 0, -90],
+        # Fog toward the sky by distance from the camera: clear up to the top of the farthest
+        # pillar, thick where a new pillar starts its rise, so it comes up out of the haze.
+        {"name": "Fog", "components": [{"type": "FogController", "fogStart": FOG[0], "fogEnd": FOG[1]}]},
+        # Behind the car: as wide as any course gets across and taller than a pillar, its front
+        # RESETTER_REACH units back. Whatever the car has left that far behind goes back to its
+        # pool; nothing rising ahead of or beside the car is touched, and the car can drive out on
+        # an overshot road of up to about RESETTER_REACH units (a hold of RESETTER_REACH / 12
+        # seconds at the fastest road) before the resetter reaches the pillar it is revived on.
+        {"name": "ObjectResetter", "layer": RESETTER_LAYER, "position": [0, 0, -RESETTER_REACH - 50],
          "components": [
              {"type": "BoxCollider", "isTrigger": True, "size": [1000, 200, 100]},
              {"type": "ObjectResetter", "listResetLayer": [PILLAR_LAYER, ROAD_LAYER, COIN_LAYER]},
