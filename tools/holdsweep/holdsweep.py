@@ -42,13 +42,21 @@ def fresh_data(level):
     return data
 
 
+def first_level(events):
+    """The events up to the end of the first level (the game goes on with the next one)."""
+    for i, e in enumerate(events):
+        if e["event"] == "state" and e["state"] in ("Ingame_CompletedLevel", "Ingame_GameOver"):
+            return events[:i + 1]
+    return events
+
+
 def play(binary, level, seed, extra):
-    """One headless run of level `level`; its trace events."""
+    """One headless run of level `level`; its trace events, the first level's only."""
     data = fresh_data(level)
     try:
         args = [binary, "--headless", "--trace", "--data-dir", data, "--seed", str(seed)] + list(extra)
         out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
-        return [json.loads(l) for l in out.splitlines() if l.startswith("{")]
+        return first_level([json.loads(l) for l in out.splitlines() if l.startswith("{")])
     finally:
         subprocess.run(["rm", "-rf", "--", data], check=False)
 
