@@ -59,7 +59,7 @@ void ScrollRect::OnBeginDrag(const PointerEventData& e) {
     if (!content) return;
     dragging_ = true;
     velocity_ = {0, 0};
-    pointerStart_ = e.position;
+    pointerStart_ = e.pressPosition;  // the content follows the finger from where it went down
     lastPosition_ = e.position;
     contentStart_ = content->anchoredPosition;
 }
