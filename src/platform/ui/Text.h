@@ -60,7 +60,7 @@ public:
 
     // --- the renderer's cache, filled in the UI pass -----------------------------------------
     struct Glyph {
-        float x0, y0, x1, y1;  // canvas units from the rectangle's minimum corner
+        float x0, y0, x1, y1;  // pixels at the canvas scale, from the rectangle's minimum corner
         float u0, v0, u1, v1;
         int texture;
         uint8_t layer;  // 0 shadow, 1 outline, 2 face

@@ -8,7 +8,8 @@ namespace platform {
 
 // Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: the
 // background, then opaque meshes batched by mesh and mode (one instanced draw per batch),
-// then transparent meshes back to front, then trails and particles, each kind in one draw.
+// then transparent meshes back to front, then trails and particles, each kind in one draw,
+// then the UI of every canvas over all of it (GlesUiPass).
 // The same code runs on desktop GL ES and on Android.
 class GlesRenderer {
 public:
@@ -36,6 +37,10 @@ public:
     // Drawn in the last frame, for benchmarks.
     int instancesDrawn() const;
     int batchesDrawn() const;
+    // The UI's share of the last frame: its draws (within drawCalls), quads, texts laid out.
+    int uiDrawCalls() const;
+    int uiQuads() const;
+    int uiTextLayouts() const;
 
 private:
     struct Impl;
