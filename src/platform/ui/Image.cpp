@@ -18,7 +18,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
     t.Field("color", &Image::color)
         .Field("raycastTarget", &Image::raycastTarget)
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in content
         .Field("fillAmount", &Image::fillAmount)
         .Field("borderScale", &Image::borderScale)
         .Check([](const Image& i, const ContentCheck& check) {

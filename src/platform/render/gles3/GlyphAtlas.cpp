@@ -145,12 +145,12 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                     }
             if (x1 >= x0 && y1 >= y0) {
                 const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+                Impl::Page& page = s.PageFor(w, h);  // first: a new page clears the scratch buffer
                 s.scratch.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         s.scratch[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
                             alpha(x0 + x, y0 + y);
-                Impl::Page& page = s.PageFor(w, h);
                 if (page.y + h + kGap <= kPageSize) {
                     glBindTexture(GL_TEXTURE_2D, page.texture);
                     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
