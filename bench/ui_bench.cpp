@@ -5,9 +5,12 @@
 //   cmake --build build --target ui_bench
 //   xvfb-run -a -s "-screen 0 1080x1920x24" build/bench/ui_bench
 //
-// BM_UiOverLevel/0 and /1: one iteration is one frame of the Ingame scene in a 540 x 960 window
-// (update, draw, swap), without and with the screen; the difference of the medians is the UI's
-// share of a frame, CPU and rendering together. Reports the UI's draws and quads.
+// BM_UiOverLevel/0, /1 and /2: one iteration is one frame of the Ingame scene in a 540 x 960
+// window (update, draw, swap), without the screen, with it, and with only its top bar and level
+// bar (what a level shows); the difference of the medians is the UI's share of a frame, CPU and
+// rendering together. Reports the UI's draws and quads.
+// BM_UiPassAlone/0, /1, /2: the same three as the only thing drawn, with glFinish inside the
+// time, so the rasteriser's share shows without the level's; reports the pixels the UI covers.
 // BM_UiCpu: the UI's CPU work of one frame without a renderer: layout, hit testing, building
 // the batches; /1 changes a counter text every frame.
 // BM_UiScreenshots: with TOLVANE_UI_SHOTS=DIR, writes the screen over the level at 540 x 960
@@ -83,6 +86,14 @@ bool Load(const std::string& scene, bool withUi, std::string& error) {
     return SceneManager::LoadNow("Bench", error);
 }
 
+// Arg 2 keeps only what a level shows: the top bar (coins, level) and the level bar.
+void KeepHudOnly(int arg) {
+    if (arg != 2) return;
+    for (const char* path :
+         {"Canvas/Safe/Title", "Canvas/Safe/Panel", "Canvas/Safe/PlayButton", "Canvas/Safe/BottomRow"})
+        if (GameObject* go = SceneManager::GetActiveScene().Find(path)) go->SetActive(false);
+}
+
 void Begin(SettingsStore& store) {
     if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
     SettingsStore::SetMain(&store);
@@ -127,6 +138,49 @@ BENCHMARK(BM_UiCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #if TOLVANE_WINDOW
 
+// The screen alone in the window (no camera: a clear, then the UI), with glFinish so the
+// rasteriser's work is inside the time; /0 is the clear alone.
+void BM_UiPassAlone(benchmark::State& state) {
+    SdlWindow window;
+    SdlWindow::Settings settings;
+    settings.vsync = false;
+    std::string error;
+    if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    GlesRenderer renderer;
+    if (!renderer.Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SettingsStore store("");
+    Begin(store);
+    if (!Load("", state.range(0) != 0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    KeepHudOnly(static_cast<int>(state.range(0)));
+    int width = 0, height = 0;
+    window.drawableSize(width, height);
+    std::vector<double> ms;
+    ms.reserve(1 << 14);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        renderer.Draw(width, height);
+        renderer.Finish();
+        ms.push_back(Ms(Clock::now() - t0));
+        window.Swap();
+    }
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["ui_draw_calls"] = renderer.uiDrawCalls();
+    state.counters["ui_pixels"] = renderer.uiCoveredPixels();
+    End();
+    renderer.Shutdown();
+    window.Close();
+}
+BENCHMARK(BM_UiPassAlone)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
+
 void BM_UiOverLevel(benchmark::State& state) {
     SdlWindow window;
     SdlWindow::Settings settings;
@@ -149,6 +203,7 @@ void BM_UiOverLevel(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    KeepHudOnly(static_cast<int>(state.range(0)));
     int width = 0, height = 0;
     window.drawableSize(width, height);
     Engine::hooks().draw = [&] { renderer.Draw(width, height); };
@@ -175,13 +230,14 @@ void BM_UiOverLevel(benchmark::State& state) {
     state.counters["ui_draw_calls"] = frames ? static_cast<double>(uiCalls) / static_cast<double>(frames) : 0;
     state.counters["draw_calls"] = RenderWorld::drawCalls;
     state.counters["ui_quads"] = renderer.uiQuads();
+    state.counters["ui_pixels"] = renderer.uiCoveredPixels();
     state.counters["width"] = width;
     state.counters["height"] = height;
     End();
     renderer.Shutdown();
     window.Close();
 }
-BENCHMARK(BM_UiOverLevel)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiOverLevel)->Arg(0)->Arg(1)->Arg(2)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 void BM_UiScreenshots(benchmark::State& state) {
     const char* dir = std::getenv("TOLVANE_UI_SHOTS");

@@ -312,7 +312,8 @@ def white(cr, w, h):
     fill(cr)
 
 
-# name: (draw, width, height, border l, b, r, t or None)
+# name: (draw, width, height, border l, b, r, t or None); SOLID: opaque white inside the
+# borders, which the renderer fills without sampling the atlas
 SPRITES = [
     ("white", white, 16, 16, None),
     ("button", button, 160, 174, (48, 62, 48, 48)),
@@ -320,6 +321,7 @@ SPRITES = [
     ("panel", panel, 256, 256, (80, 80, 80, 80)),
     ("bar", bar, 96, 48, (24, 24, 24, 24)),
 ]
+SOLID = {"white", "button", "panel", "bar"}
 ICONS = [coin, play, settings, sound_on, sound_off, music_on, music_off, home, skins, gift, share,
          social_chat, social_people, rate, close, warning]
 
@@ -349,6 +351,8 @@ def main():
         item = {"x": x, "y": y, "w": w, "h": h}
         if border:
             item["border"] = list(border)
+        if name in SOLID:
+            item["solid"] = True
         index[name] = item
         x += w + PAD
         shelf = max(shelf, h)

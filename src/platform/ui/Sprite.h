@@ -12,6 +12,8 @@ struct Sprite {
     int atlas = 0;  // index into SpriteLibrary::atlases()
     UiRect pixels;  // in the atlas image
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+    // Opaque white inside the borders (the whole sprite without borders): drawn as plain colour.
+    bool solidCenter = false;
     bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
 };
 

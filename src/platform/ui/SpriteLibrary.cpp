@@ -70,6 +70,10 @@ void LoadIndex(const fs::path& file) {
             sp.borderRight = b[2].get<float>();
             sp.borderTop = b[3].get<float>();
         }
+        if (j.contains("solid")) {
+            if (!j["solid"].is_boolean()) throw ContentError(label, sp.name, "solid", "expected true or false");
+            sp.solidCenter = j["solid"].get<bool>();
+        }
         if (sp.pixels.xMax() > static_cast<float>(atlas.width) || sp.pixels.yMax() > static_cast<float>(atlas.height))
             throw ContentError(label, sp.name, "", "lies outside the atlas");
         s.sprites.push_back(std::move(sp));

@@ -21,10 +21,12 @@ public:
     };
 
     virtual ~UiBackend() = default;
-    // The texture of SpriteLibrary's atlas `index`, loaded on first use; -1 if it cannot be.
-    virtual int AtlasTexture(int index) = 0;
-    // A texture whose every texel is opaque white (blocks of colour without a sprite).
-    virtual int WhiteTexture() = 0;
+    // The texture of SpriteLibrary's atlas `index`, loaded on first use, -1 if it cannot be;
+    // `texelSize` is one atlas pixel in texture coordinates (the texture may hold more).
+    virtual int AtlasTexture(int index, float& texelSize) = 0;
+    // An opaque white texel for blocks of colour, preferably in the texture the glyphs and the
+    // first atlas share, so they batch together.
+    virtual void SolidTexel(int& texture, float& u, float& v) = 0;
     // A font file opened once; -1 if it cannot be.
     virtual int Font(const std::string& path) = 0;
     virtual FontMetrics Metrics(int font, int pixelSize) = 0;

@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kNoFont = -2;  // looked for and not found: never looked for again
 constexpr int kMaxLines = 64;
+constexpr float kGlyphLod = 0.01f;  // level 0, unfiltered: glyphs land on whole pixels
+
+// Sprite pixels are canvas units: a sprite drawn at half size reads the half-size level.
+float SpriteLod(Vector2 screenScale) {
+    const float s = std::min(std::abs(screenScale.x), std::abs(screenScale.y));
+    if (s > 1.2f) return -1.f;
+    if (s <= 0) return 0.01f;
+    return std::max(0.01f, std::round(std::log2(1.f / s)));
+}
 
 Color Disabled(Color c) {
     const float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
@@ -65,16 +74,17 @@ int UiMeshBuilder::Slot(int texture) {
 }
 
 void UiMeshBuilder::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int texture,
-                         uint32_t rgba) {
+                         uint32_t rgba, float lod) {
     if (x1 <= x0 || y1 <= y0) return;
-    const float slot = static_cast<float>(Slot(texture));
+    coveredPixels += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    Slot(texture);
     const auto base = static_cast<uint32_t>(vertices.size());
     const auto r = static_cast<uint8_t>(rgba & 0xFF), g = static_cast<uint8_t>((rgba >> 8) & 0xFF),
                b = static_cast<uint8_t>((rgba >> 16) & 0xFF), a = static_cast<uint8_t>(rgba >> 24);
-    vertices.push_back({x0, y0, u0, v0, r, g, b, a, slot});
-    vertices.push_back({x1, y0, u1, v0, r, g, b, a, slot});
-    vertices.push_back({x1, y1, u1, v1, r, g, b, a, slot});
-    vertices.push_back({x0, y1, u0, v1, r, g, b, a, slot});
+    vertices.push_back({x0, y0, u0, v0, r, g, b, a, lod});
+    vertices.push_back({x1, y0, u1, v0, r, g, b, a, lod});
+    vertices.push_back({x1, y1, u1, v1, r, g, b, a, lod});
+    vertices.push_back({x0, y1, u0, v1, r, g, b, a, lod});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches.back().indexCount += 6;
 }
@@ -84,7 +94,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
     indices.clear();
     batches.clear();
     textLayouts = 0;
-    const Sprite* white = SpriteLibrary::Find("white");
+    coveredPixels = 0;
     for (const UiElement& e : elements) {
         if (!e.graphic) continue;
         Color c = e.graphic->color * e.tint;
@@ -94,34 +104,41 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
         if (r.width <= 0 || r.height <= 0) continue;
 
         if (auto* img = dynamic_cast<Image*>(e.graphic)) {
-            const Sprite* sp = img->sprite ? img->sprite : white;
-            int tex = -1;
+            // A block of colour reads the white texel; a sprite comes from its atlas.
+            int solid = -1;
+            float su = 0, sv = 0;
+            backend.SolidTexel(solid, su, sv);
+            const Sprite* sp = img->sprite;
+            int tex = solid;
             float aw = 1, ah = 1;
-            if (sp) {
-                tex = backend.AtlasTexture(sp->atlas);
-                const auto& atlas = SpriteLibrary::atlases()[static_cast<size_t>(sp->atlas)];
-                aw = static_cast<float>(atlas.width);
-                ah = static_cast<float>(atlas.height);
-            }
-            UiRect px = sp ? sp->pixels : UiRect{0, 0, 1, 1};
-            if (tex < 0) {
-                tex = backend.WhiteTexture();
-                px = {0, 0, 1, 1};
+            UiRect px{su, sv, 0, 0};
+            if (sp && !(sp->solidCenter && !sp->hasBorder())) {
+                float texel = 1;
+                const int t = backend.AtlasTexture(sp->atlas, texel);
+                if (t >= 0) {
+                    tex = t;
+                    aw = ah = 1.f / texel;
+                    px = sp->pixels;
+                } else {
+                    sp = nullptr;
+                }
+            } else {
                 sp = nullptr;
             }
-            if (!img->sprite && sp) px = {px.x + px.width * 0.5f, px.y + px.height * 0.5f, 0, 0};  // its centre texel
             const float u0 = px.x / aw, u1 = px.xMax() / aw, vTop = px.y / ah, vBottom = px.yMax() / ah;
             const uint32_t rgba = Pack(c);
+            const float lod = SpriteLod(e.rect->screenScale());
             const float cut = r.x + r.width * std::clamp(img->fillAmount, 0.f, 1.f);
-            auto emit = [&](float x0, float y0, float x1, float y1, float a0, float b0, float a1, float b1) {
+            auto emit = [&](float x0, float y0, float x1, float y1, float a0, float b0, float a1, float b1,
+                            int texture) {
                 if (x0 >= cut) return;
                 if (x1 > cut) {
                     a1 = a0 + (a1 - a0) * (cut - x0) / (x1 - x0);
                     x1 = cut;
                 }
-                Quad(x0, y0, x1, y1, a0, b0, a1, b1, tex, rgba);
+                Quad(x0, y0, x1, y1, a0, b0, a1, b1, texture, rgba, lod);
             };
-            if (img->type == Image::Type::Sliced && img->sprite && img->sprite->hasBorder()) {
+            if (img->type == Image::Type::Sliced && sp && sp->hasBorder()) {
                 const Vector2 sc = e.rect->screenScale();
                 const float k = img->borderScale;
                 float L = sp->borderLeft * k * std::abs(sc.x), R = sp->borderRight * k * std::abs(sc.x);
@@ -142,9 +159,9 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
                 const float vs[4] = {vBottom, vBottom - sp->borderBottom / ah, vTop + sp->borderTop / ah, vTop};
                 for (int j = 0; j < 3; ++j)
                     for (int i = 0; i < 3; ++i)
-                        emit(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+                        emit(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], tex);
             } else {
-                emit(r.x, r.y, r.xMax(), r.yMax(), u0, vBottom, u1, vTop);
+                emit(r.x, r.y, r.xMax(), r.yMax(), u0, vBottom, u1, vTop, tex);
             }
             continue;
         }
@@ -179,7 +196,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
                 float y0 = p0.y + g.y0 * ratio.y, y1 = p0.y + g.y1 * ratio.y;
                 if (x1 < x0) std::swap(x0, x1);
                 if (y1 < y0) std::swap(y0, y1);
-                Quad(x0, y0, x1, y1, g.u0, g.v1, g.u1, g.v0, g.texture, colors[g.layer]);
+                Quad(x0, y0, x1, y1, g.u0, g.v1, g.u1, g.v0, g.texture, colors[g.layer], kGlyphLod);
             }
         }
     }

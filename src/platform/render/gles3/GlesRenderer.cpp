@@ -392,6 +392,7 @@ int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
 int GlesRenderer::uiDrawCalls() const { return impl_->uiDrawCalls; }
 int GlesRenderer::uiQuads() const { return impl_->ui.quads(); }
 int GlesRenderer::uiTextLayouts() const { return impl_->ui.textLayouts(); }
+double GlesRenderer::uiCoveredPixels() const { return impl_->ui.coveredPixels(); }
 
 bool GlesRenderer::Init(std::string& error) {
     Impl& s = *impl_;
@@ -820,6 +821,10 @@ int GlesRenderer::Impl::EffectsPass() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     return calls;
+}
+
+void GlesRenderer::Finish() {
+    if (impl_->ready) glFinish();
 }
 
 bool GlesRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {

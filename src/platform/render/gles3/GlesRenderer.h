@@ -29,6 +29,8 @@ public:
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
     // RenderWorld::drawCalls(). Allocates nothing once the scene's meshes are uploaded.
     void Draw(int width, int height);
+    // Waits until the GPU has drawn everything asked of it (benchmarks).
+    void Finish();
     // Reads back the frame drawn last into top-down 24-bit RGB (before the swap).
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
     // Frees the GPU objects; the context must still be current.
@@ -41,6 +43,7 @@ public:
     int uiDrawCalls() const;
     int uiQuads() const;
     int uiTextLayouts() const;
+    double uiCoveredPixels() const;
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -19,40 +20,40 @@ const char* kUiVS = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSlot;
+layout(location = 3) in float aLod;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vSlot;
+flat out float vLod;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vSlot = int(aSlot + 0.5);
+    vLod = aLod;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Everything is premultiplied: the atlas on upload, glyph coverage by its swizzle, colours by
-// the mesh builder.
+// Everything is premultiplied: the atlas on upload, the glyphs as white, colours by the mesh
+// builder. One fetch at the level the quad asks for: unfiltered where texels meet pixels
+// one to one (glyphs, sprites at power-of-two scales), filtered only when magnifying.
+// Software rasterisers pay most of a UI's cost in texture filtering.
 const char* kUiFS = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-flat in int vSlot;
-uniform sampler2D uTex0;
-uniform sampler2D uTex1;
-uniform sampler2D uTex2;
-uniform sampler2D uTex3;
+flat in float vLod;
+uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    vec4 t;
-    if (vSlot == 0) t = texture(uTex0, vUv);
-    else if (vSlot == 1) t = texture(uTex1, vUv);
-    else if (vSlot == 2) t = texture(uTex2, vUv);
-    else t = texture(uTex3, vUv);
-    fragColor = t * vColor;
+    fragColor = textureLod(uTex, vUv, vLod) * vColor;
 }
 )";
+
+// The shared texture: the first sprite atlas at the top left (up to kAtlasArea square), a white
+// block for plain colour in the top right corner, glyphs everywhere else.
+constexpr int kPage = 2048;
+constexpr int kAtlasArea = 1024;
+constexpr int kWhite = 4;
 
 GLuint CompileUi(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -87,11 +88,12 @@ struct GlesUiPass::Impl {
     GLint screen = -1;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizeiptr vboCapacity = 0, iboCapacity = 0;
-    GLuint white = 0;
+    GLuint page = 0;
     struct AtlasTex {
         GLuint texture = 0;
         int version = 0;
         bool failed = false;
+        bool shared = false;  // lives in the shared page
     };
     std::vector<AtlasTex> atlases;
     GlyphAtlas glyphs;
@@ -104,6 +106,7 @@ GlesUiPass::~GlesUiPass() = default;
 
 int GlesUiPass::quads() const { return static_cast<int>(impl_->mesh.indices.size() / 6); }
 int GlesUiPass::textLayouts() const { return impl_->mesh.textLayouts; }
+double GlesUiPass::coveredPixels() const { return impl_->mesh.coveredPixels; }
 
 bool GlesUiPass::Init(std::string& error) {
     Impl& s = *impl_;
@@ -128,10 +131,7 @@ bool GlesUiPass::Init(std::string& error) {
     }
     s.screen = glGetUniformLocation(s.program, "uScreen");
     glUseProgram(s.program);
-    for (int i = 0; i < UiMeshBuilder::kSlots; ++i) {
-        const char name[] = {'u', 'T', 'e', 'x', static_cast<char>('0' + i), 0};
-        glUniform1i(glGetUniformLocation(s.program, name), i);
-    }
+    glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
     glUseProgram(0);
 
     using V = UiMeshBuilder::Vertex;
@@ -147,16 +147,25 @@ bool GlesUiPass::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, slot)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
     glBindVertexArray(0);
 
-    const uint8_t texel[4] = {255, 255, 255, 255};
-    glGenTextures(1, &s.white);
-    glBindTexture(GL_TEXTURE_2D, s.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(1, &s.page);
+    glBindTexture(GL_TEXTURE_2D, s.page);
+    s.pixels.assign(static_cast<size_t>(kPage) * kPage * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+    s.pixels.assign(static_cast<size_t>(kWhite) * kWhite * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, kPage - kWhite, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const int areas[2][4] = {{kAtlasArea, kWhite + 2, kPage, kAtlasArea}, {0, kAtlasArea, kPage, kPage}};
+    s.glyphs.SetTarget(s.page, kPage, areas, 2);
     s.ready = true;
     return true;
 }
@@ -166,9 +175,9 @@ void GlesUiPass::Shutdown() {
     if (!s.ready) return;
     s.glyphs.Shutdown();
     for (auto& a : s.atlases)
-        if (a.texture) glDeleteTextures(1, &a.texture);
+        if (a.texture && !a.shared) glDeleteTextures(1, &a.texture);
     s.atlases.clear();
-    glDeleteTextures(1, &s.white);
+    glDeleteTextures(1, &s.page);
     glDeleteBuffers(1, &s.vbo);
     glDeleteBuffers(1, &s.ibo);
     glDeleteVertexArrays(1, &s.vao);
@@ -200,28 +209,26 @@ int GlesUiPass::Draw(int width, int height) {
     int calls = 0;
     for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
         if (b.indexCount == 0) continue;
-        for (int i = 0; i < b.textureCount; ++i) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(b.textures[i]));
-        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(b.textures[0]));
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
         ++calls;
     }
-    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     return calls;
 }
 
-int GlesUiPass::AtlasTexture(int index) {
+int GlesUiPass::AtlasTexture(int index, float& texelSize) {
     Impl& s = *impl_;
     const auto& list = SpriteLibrary::atlases();
     if (index < 0 || index >= static_cast<int>(list.size())) return -1;
     if (s.atlases.size() < list.size()) s.atlases.resize(list.size());
     Impl::AtlasTex& a = s.atlases[static_cast<size_t>(index)];
     const SpriteLibrary::Atlas& info = list[static_cast<size_t>(index)];
+    texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(info.width, 1));
     if (a.texture && a.version == info.version) return static_cast<int>(a.texture);
     if (a.failed && a.version == info.version) return -1;
     a.version = info.version;
@@ -235,22 +242,38 @@ int GlesUiPass::AtlasTexture(int index) {
         const unsigned alpha = s.pixels[i + 3];
         for (size_t k = 0; k < 3; ++k) s.pixels[i + k] = static_cast<uint8_t>((s.pixels[i + k] * alpha + 127) / 255);
     }
-    if (!a.texture) glGenTextures(1, &a.texture);
-    glBindTexture(GL_TEXTURE_2D, a.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (index == 0 && w <= kAtlasArea && h <= kAtlasArea) {
+        // The first atlas shares the glyphs' texture: one batch for a whole screen.
+        glBindTexture(GL_TEXTURE_2D, s.page);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+        // Smaller levels for sprites drawn smaller; glyphs are only ever read at level 0.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        a.texture = s.page;
+        a.shared = true;
+    } else {
+        if (!a.texture || a.shared) glGenTextures(1, &a.texture);
+        a.shared = false;
+        glBindTexture(GL_TEXTURE_2D, a.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     s.pixels.clear();
     s.pixels.shrink_to_fit();
     a.failed = false;
+    texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(w, 1));
     return static_cast<int>(a.texture);
 }
 
-int GlesUiPass::WhiteTexture() { return static_cast<int>(impl_->white); }
+void GlesUiPass::SolidTexel(int& texture, float& u, float& v) {
+    texture = static_cast<int>(impl_->page);
+    u = (static_cast<float>(kPage) - kWhite * 0.5f) / static_cast<float>(kPage);
+    v = kWhite * 0.5f / static_cast<float>(kPage);
+}
 int GlesUiPass::Font(const std::string& path) { return impl_->glyphs.Font(path); }
 UiBackend::FontMetrics GlesUiPass::Metrics(int font, int pixelSize) { return impl_->glyphs.Metrics(font, pixelSize); }
 const UiBackend::Glyph* GlesUiPass::GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) {

@@ -7,8 +7,9 @@
 namespace platform {
 
 // The GL ES renderer's UI pass: lays out every canvas for the viewport and draws it over the
-// 3D scene in one stream of quads, batched by texture (a draw binds up to four: the sprite
-// atlas, the glyph pages), without depth. Needs a current GL ES 3.0 context.
+// 3D scene in one stream of quads, batched by texture, without depth. The first sprite atlas,
+// the glyphs and a white texel share one texture, so a screen of them is one draw. Needs a
+// current GL ES 3.0 context.
 class GlesUiPass : public UiBackend {
 public:
     GlesUiPass();
@@ -24,9 +25,10 @@ public:
     // The last Draw: batches, quads and texts laid out again.
     [[nodiscard]] int quads() const;
     [[nodiscard]] int textLayouts() const;
+    [[nodiscard]] double coveredPixels() const;
 
-    int AtlasTexture(int index) override;
-    int WhiteTexture() override;
+    int AtlasTexture(int index, float& texelSize) override;
+    void SolidTexel(int& texture, float& u, float& v) override;
     int Font(const std::string& path) override;
     FontMetrics Metrics(int font, int pixelSize) override;
     const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) override;

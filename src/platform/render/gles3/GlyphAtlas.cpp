@@ -11,7 +11,6 @@
 namespace platform {
 
 namespace {
-constexpr int kPageSize = 1024;
 constexpr int kGap = 2;  // empty texels between glyphs, so filtering never picks up a neighbour
 }  // namespace
 
@@ -20,14 +19,17 @@ struct GlyphAtlas::Impl {
         std::string path;
         std::unordered_map<uint32_t, TTF_Font*> sizes;  // (pixel size << 8 | outline)
     };
-    struct Page {
-        GLuint texture = 0;
-        int x = kGap, y = kGap, rowHeight = 0;
+    struct Area {
+        int x0, y0, x1, y1;
+        int x, y, rowHeight;
     };
     std::vector<Face> faces;
-    std::vector<Page> pages;
+    GLuint texture = 0;
+    int textureSize = 1;
+    std::vector<Area> areas;
+    size_t area = 0;
     std::unordered_map<uint64_t, UiBackend::Glyph> glyphs;
-    std::vector<uint8_t> scratch;
+    std::vector<uint8_t> coverage, rgba;
     bool ttfStarted = false;
     int drawn = 0;
 
@@ -47,34 +49,25 @@ struct GlyphAtlas::Impl {
         return t;
     }
 
-    Page& PageFor(int w, int h) {
-        if (!pages.empty()) {
-            Page& p = pages.back();
-            if (p.x + w + kGap > kPageSize) {
-                p.x = kGap;
-                p.y += p.rowHeight + kGap;
-                p.rowHeight = 0;
+    // A place for a w x h bitmap, or false when the texture is full.
+    bool Place(int w, int h, int& x, int& y) {
+        while (area < areas.size()) {
+            Area& a = areas[area];
+            if (a.x + w + kGap > a.x1) {
+                a.x = a.x0 + kGap;
+                a.y += a.rowHeight + kGap;
+                a.rowHeight = 0;
             }
-            if (p.y + h + kGap <= kPageSize) return p;
+            if (a.x + w + kGap <= a.x1 && a.y + h + kGap <= a.y1) {
+                x = a.x;
+                y = a.y;
+                a.x += w + kGap;
+                a.rowHeight = std::max(a.rowHeight, h);
+                return true;
+            }
+            ++area;
         }
-        Page p;
-        glGenTextures(1, &p.texture);
-        glBindTexture(GL_TEXTURE_2D, p.texture);
-        scratch.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, scratch.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        // Coverage in red, read as premultiplied white: (a, a, a, a).
-        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
-        pages.push_back(p);
-        return pages.back();
+        return false;
     }
 };
 
@@ -82,6 +75,18 @@ GlyphAtlas::GlyphAtlas() : impl_(std::make_unique<Impl>()) {}
 GlyphAtlas::~GlyphAtlas() = default;
 
 int GlyphAtlas::glyphsDrawn() const { return impl_->drawn; }
+
+void GlyphAtlas::SetTarget(unsigned texture, int textureSize, const int (*areas)[4], int areaCount) {
+    Impl& s = *impl_;
+    s.texture = texture;
+    s.textureSize = std::max(textureSize, 1);
+    s.areas.clear();
+    for (int i = 0; i < areaCount; ++i)
+        s.areas.push_back(
+            {areas[i][0], areas[i][1], areas[i][2], areas[i][3], areas[i][0] + kGap, areas[i][1] + kGap, 0});
+    s.area = 0;
+    s.glyphs.clear();
+}
 
 int GlyphAtlas::Font(const std::string& path) {
     Impl& s = *impl_;
@@ -143,32 +148,32 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                         y0 = std::min(y0, y);
                         y1 = std::max(y1, y);
                     }
-            if (x1 >= x0 && y1 >= y0) {
-                const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-                Impl::Page& page = s.PageFor(w, h);  // first: a new page clears the scratch buffer
-                s.scratch.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+            int px = 0, py = 0;
+            const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+            if (x1 >= x0 && y1 >= y0 && s.texture && s.Place(w, h, px, py)) {
+                const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+                s.rgba.resize(n * 4);
                 for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        s.scratch[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                            alpha(x0 + x, y0 + y);
-                if (page.y + h + kGap <= kPageSize) {
-                    glBindTexture(GL_TEXTURE_2D, page.texture);
-                    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                    glTexSubImage2D(GL_TEXTURE_2D, 0, page.x, page.y, w, h, GL_RED, GL_UNSIGNED_BYTE, s.scratch.data());
-                    const float inv = 1.f / static_cast<float>(kPageSize);
-                    g.u0 = static_cast<float>(page.x) * inv;
-                    g.v0 = static_cast<float>(page.y) * inv;
-                    g.u1 = static_cast<float>(page.x + w) * inv;
-                    g.v1 = static_cast<float>(page.y + h) * inv;
-                    g.width = w;
-                    g.height = h;
-                    g.left = std::min(minx, 0) + x0;
-                    g.top = TTF_FontAscent(f) - y0;
-                    g.texture = static_cast<int>(page.texture);
-                    page.x += w + kGap;
-                    page.rowHeight = std::max(page.rowHeight, h);
-                    ++s.drawn;
-                }
+                    for (int x = 0; x < w; ++x) {
+                        const uint8_t a = alpha(x0 + x, y0 + y);
+                        uint8_t* t =
+                            &s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                        t[0] = t[1] = t[2] = t[3] = a;  // white, premultiplied
+                    }
+                glBindTexture(GL_TEXTURE_2D, s.texture);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, px, py, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.rgba.data());
+                const float inv = 1.f / static_cast<float>(s.textureSize);
+                g.u0 = static_cast<float>(px) * inv;
+                g.v0 = static_cast<float>(py) * inv;
+                g.u1 = static_cast<float>(px + w) * inv;
+                g.v1 = static_cast<float>(py + h) * inv;
+                g.width = w;
+                g.height = h;
+                g.left = std::min(minx, 0) + x0;
+                g.top = TTF_FontAscent(f) - y0;
+                g.texture = static_cast<int>(s.texture);
+                ++s.drawn;
             }
             SDL_UnlockSurface(surf);
             SDL_FreeSurface(surf);
@@ -179,9 +184,9 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
 
 void GlyphAtlas::Shutdown() {
     Impl& s = *impl_;
-    for (auto& p : s.pages) glDeleteTextures(1, &p.texture);
-    s.pages.clear();
     s.glyphs.clear();
+    s.areas.clear();
+    s.texture = 0;
     for (auto& f : s.faces)
         for (auto& [k, t] : f.sizes)
             if (t) TTF_CloseFont(t);

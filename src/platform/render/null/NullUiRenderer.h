@@ -17,14 +17,20 @@ public:
     [[nodiscard]] int drawCalls() const { return static_cast<int>(mesh_.batches.size()); }
     [[nodiscard]] const UiMeshBuilder& mesh() const { return mesh_; }
 
-    int AtlasTexture(int index) override { return 1 + index; }
-    int WhiteTexture() override { return 0; }
+    int AtlasTexture(int index, float& texelSize) override {
+        texelSize = 1.f / 2048;
+        return 1 + index;
+    }
+    void SolidTexel(int& texture, float& u, float& v) override {
+        texture = 1;  // shared with the first atlas and the glyphs, as the GL ES pass has it
+        u = v = 0;
+    }
     int Font(const std::string&) override { return 0; }
     FontMetrics Metrics(int font, int pixelSize) override;
     const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) override;
     float Kerning(int, int, uint32_t, uint32_t) override { return 0; }
 
-    static constexpr int kGlyphTexture = 100;
+    static constexpr int kGlyphTexture = 1;
 
 private:
     UiMeshBuilder mesh_;
