@@ -6,7 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1080x1920x24" build/bench/ui_bench
 //
 // BM_UiOverLevel/0, /1 and /2: one iteration is one frame of the Ingame scene in a 540 x 960
-// window (update, draw, swap), without the screen, with it, and with only its top bar and level
+// window (update, draw, finish), without the screen, with it, and with only its top bar and level
 // bar (what a level shows); the difference of the medians is the UI's share of a frame, CPU and
 // rendering together. Reports the UI's draws and quads.
 // BM_UiPassAlone/0, /1, /2: the same three as the only thing drawn, with glFinish inside the
@@ -220,8 +220,9 @@ void BM_UiOverLevel(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             break;
         }
-        window.Swap();
+        renderer.Finish();  // the rasteriser's work inside the frame, not overlapping the next
         frameMs.push_back(Ms(Clock::now() - t0));
+        window.Swap();
         uiCalls += renderer.uiDrawCalls();
         ++frames;
     }
