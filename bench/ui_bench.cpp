@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,27 +95,21 @@ void KeepHudOnly(int arg) {
         if (GameObject* go = SceneManager::GetActiveScene().Find(path)) go->SetActive(false);
 }
 
-void Begin(SettingsStore& store) {
-    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) Content::SetRoot(assets);
-    SettingsStore::SetMain(&store);
-    Time::Reset();
-    Input::Reset();
+// The game's engine on `store`, reading the assets under TOLVANE_ASSETS when it is set.
+void Begin(std::optional<Engine>& engine, SettingsStore& store) {
+    Engine::Settings settings;
+    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) settings.assets = assets;
+    settings.store = &store;
+    engine.emplace(settings);
     Screen::Reset();
     Content::LoadTemplates();
     Engine::hooks().pollInput = [] { Input::BeginFrame(); };
 }
 
-void End() {
-    Engine::Shutdown();
-    Engine::hooks() = {};
-    SceneManager::SetBuilder(nullptr);
-    Content::Unload();
-    SettingsStore::SetMain(nullptr);
-}
-
 void BM_UiCpu(benchmark::State& state) {
     SettingsStore store("");
-    Begin(store);
+    std::optional<Engine> engine;
+    Begin(engine, store);
     std::string error;
     if (!Load("", true, error)) {
         state.SkipWithError(error.c_str());
@@ -132,7 +127,7 @@ void BM_UiCpu(benchmark::State& state) {
     }
     state.counters["batches"] = ui.drawCalls();
     state.counters["quads"] = static_cast<double>(ui.mesh().indices.size() / 6);
-    End();
+    engine.reset();
 }
 BENCHMARK(BM_UiCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -155,7 +150,8 @@ void BM_UiPassAlone(benchmark::State& state) {
         return;
     }
     SettingsStore store("");
-    Begin(store);
+    std::optional<Engine> engine;
+    Begin(engine, store);
     if (!Load("", state.range(0) != 0, error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -175,7 +171,7 @@ void BM_UiPassAlone(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["ui_draw_calls"] = renderer.uiDrawCalls();
     state.counters["ui_pixels"] = renderer.uiCoveredPixels();
-    End();
+    engine.reset();
     renderer.Shutdown();
     window.Close();
 }
@@ -197,7 +193,8 @@ void BM_UiOverLevel(benchmark::State& state) {
     }
     renderer.multisample(-1);
     SettingsStore store("");
-    Begin(store);
+    std::optional<Engine> engine;
+    Begin(engine, store);
     Content::InstallSceneBuilder();
     if (!Load("Ingame", state.range(0) != 0, error)) {
         state.SkipWithError(error.c_str());
@@ -229,12 +226,12 @@ void BM_UiOverLevel(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["ui_draw_calls"] = frames ? static_cast<double>(uiCalls) / static_cast<double>(frames) : 0;
-    state.counters["draw_calls"] = RenderWorld::drawCalls;
+    state.counters["draw_calls"] = RenderWorld::drawCalls();
     state.counters["ui_quads"] = renderer.uiQuads();
     state.counters["ui_pixels"] = renderer.uiCoveredPixels();
     state.counters["width"] = width;
     state.counters["height"] = height;
-    End();
+    engine.reset();
     renderer.Shutdown();
     window.Close();
 }
@@ -264,7 +261,8 @@ void BM_UiScreenshots(benchmark::State& state) {
                 return;
             }
             SettingsStore store("");
-            Begin(store);
+            std::optional<Engine> engine;
+            Begin(engine, store);
             Content::InstallSceneBuilder();
             if (!Load("Ingame", true, error)) {
                 state.SkipWithError(error.c_str());
@@ -284,7 +282,7 @@ void BM_UiScreenshots(benchmark::State& state) {
                 PngFile::Write(
                     (fs::path(dir) / ("ui_" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string(), w, h,
                     rgb, error);
-            End();
+            engine.reset();
             renderer.Shutdown();
             window.Close();
         }

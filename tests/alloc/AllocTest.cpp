@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "app/Autoplayer.h"
 #include "level/LevelTestKit.h"
@@ -162,9 +163,7 @@ TEST_F(AllocTest, FramesOfAWarmLevelAllocateNothing) {
 class UiAllocTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Engine::Shutdown();
-        platform::Time::Reset();
-        platform::Input::Reset();
+        engine_.emplace();
         platform::Screen::Reset();
         platform::SceneManager::SetBuilder(
             [](const std::string&, platform::Scene& into, int&, int, bool& finished, std::string&) {
@@ -181,9 +180,7 @@ protected:
     }
     void TearDown() override {
         counting = false;
-        platform::Engine::Shutdown();
-        platform::Engine::hooks() = {};
-        platform::SceneManager::SetBuilder(nullptr);
+        engine_.reset();
     }
     static void Frame() {
         std::string error;
@@ -220,6 +217,7 @@ protected:
                                         {"type": "Image", "sprite": "button", "imageType": "Sliced"}, {"type": "Button"}],
          "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "PLAY"}]}]}]}]})";
 
+    std::optional<platform::Engine> engine_;
     platform::NullUiRenderer ui_;
     platform::Text* counter_ = nullptr;
 };

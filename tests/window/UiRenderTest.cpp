@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "WindowTestKit.h"
@@ -59,7 +60,7 @@ protected:
         ASSERT_TRUE(renderer_.Init(error)) << error;
         renderer_.multisample(0);
         opened_ = true;
-        Time::Reset();
+        engine_.emplace();
         SceneManager::SetBuilder([](const std::string&, Scene& into, int&, int, bool& finished, std::string& err) {
             try {
                 Content::BuildFromText("scenes/Ui.json", std::string(R"({"objects": )") + kScreen + "}", into);
@@ -75,9 +76,7 @@ protected:
     }
     void TearDown() override {
         if (!opened_) return;
-        Engine::Shutdown();
-        Engine::hooks() = {};
-        SceneManager::SetBuilder(nullptr);
+        engine_.reset();
         renderer_.Shutdown();
         window_.Close();
         Screen::Reset();
@@ -98,6 +97,7 @@ protected:
     SdlWindow window_;
     GlesRenderer renderer_;
     bool opened_ = false;
+    std::optional<Engine> engine_;  // made once the window is open, dropped before it closes
 };
 
 // Picture rows run top down; canvas positions above are from the top left.
@@ -124,7 +124,7 @@ TEST_F(UiRenderTest, ImagesLandOnTheirPixelsWithTheirColourAlphaAndFill) {
             << p.at(probe.x, probe.y).r << "," << p.at(probe.x, probe.y).g << "," << p.at(probe.x, probe.y).b;
     }
     EXPECT_EQ(renderer_.uiDrawCalls(), 1) << "the atlas, the glyphs and the white texel share one draw";
-    EXPECT_EQ(RenderWorld::drawCalls, 1) << "no camera: the UI is all there is";
+    EXPECT_EQ(RenderWorld::drawCalls(), 1) << "no camera: the UI is all there is";
 }
 
 TEST_F(UiRenderTest, TextIsDrawnInsideItsRectangleAndLaidOutOnlyWhenItChanges) {
@@ -171,7 +171,7 @@ TEST_F(UiRenderTest, TheUiIsDrawnOverTheSceneInItsOwnDraw) {
     const Picture p = Draw();
     EXPECT_LE(Distance(p.at(21, 21), {255, 0, 0}), 3) << "the UI covers the sky";
     EXPECT_LE(Distance(p.at(300, 100), ToRgb({0.1f, 0.2f, 0.3f, 1})), 3) << "the sky where there is no UI";
-    EXPECT_EQ(RenderWorld::drawCalls, renderer_.uiDrawCalls()) << "a sky without a background mesh is a clear";
+    EXPECT_EQ(RenderWorld::drawCalls(), renderer_.uiDrawCalls()) << "a sky without a background mesh is a clear";
     EXPECT_LE(renderer_.uiDrawCalls(), 4);
 }
 
