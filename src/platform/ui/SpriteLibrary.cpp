@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentParse.h"
 #include "platform/ui/UiWorld.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +25,7 @@ int NextVersion() {
 
 UiWorld::Sprites& S() { return UiWorld::current().sprites; }
 
-float Number(const nlohmann::json& j, const char* key, const std::string& label, const std::string& sprite) {
+float Number(const Json& j, const char* key, const std::string& label, const std::string& sprite) {
     if (!j.contains(key) || !j[key].is_number()) throw ContentError(label, sprite, key, "expected a number");
     return j[key].get<float>();
 }
@@ -35,15 +33,7 @@ float Number(const nlohmann::json& j, const char* key, const std::string& label,
 void LoadIndex(const fs::path& file) {
     UiWorld::Sprites& s = S();
     const std::string label = "assets/ui/" + file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(label, "", "", std::string("does not parse: ") + e.what());
-    }
+    const Json doc = ParseContent(label, ReadContentFile(file, label));
     if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
         throw ContentError(label, "", "image", "expected the atlas image's file name");
     if (!doc.contains("sprites") || !doc["sprites"].is_object())
@@ -56,25 +46,31 @@ void LoadIndex(const fs::path& file) {
     const int index = static_cast<int>(s.atlases.size());
     s.atlases.push_back(atlas);
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
-        const nlohmann::json& j = it.value();
+        const Json& j = it.value();
         Sprite sp;
         sp.name = it.key();
         sp.atlas = index;
         sp.pixels = {Number(j, "x", label, sp.name), Number(j, "y", label, sp.name), Number(j, "w", label, sp.name),
                      Number(j, "h", label, sp.name)};
         if (j.contains("border")) {
-            const auto& b = j["border"];
-            if (!b.is_array() || b.size() != 4) throw ContentError(label, sp.name, "border", "expected [l, b, r, t]");
+            const Json& b = j["border"];
+            if (!b.is_array() || b.size() != 4 || !b[0].is_number() || !b[1].is_number() || !b[2].is_number() ||
+                !b[3].is_number())
+                throw ContentError(label, sp.name, "border", "expected [left, bottom, right, top] in pixels");
             sp.borderLeft = b[0].get<float>();
             sp.borderBottom = b[1].get<float>();
             sp.borderRight = b[2].get<float>();
             sp.borderTop = b[3].get<float>();
+            if (sp.borderLeft < 0 || sp.borderBottom < 0 || sp.borderRight < 0 || sp.borderTop < 0 ||
+                sp.borderLeft + sp.borderRight > sp.pixels.width || sp.borderBottom + sp.borderTop > sp.pixels.height)
+                throw ContentError(label, sp.name, "border", "borders must fit inside the sprite");
         }
         if (j.contains("solid")) {
             if (!j["solid"].is_boolean()) throw ContentError(label, sp.name, "solid", "expected true or false");
             sp.solidCenter = j["solid"].get<bool>();
         }
-        if (sp.pixels.xMax() > static_cast<float>(atlas.width) || sp.pixels.yMax() > static_cast<float>(atlas.height))
+        if (sp.pixels.x < 0 || sp.pixels.y < 0 || sp.pixels.width <= 0 || sp.pixels.height <= 0 ||
+            sp.pixels.xMax() > static_cast<float>(atlas.width) || sp.pixels.yMax() > static_cast<float>(atlas.height))
             throw ContentError(label, sp.name, "", "lies outside the atlas");
         s.sprites.push_back(std::move(sp));
     }
