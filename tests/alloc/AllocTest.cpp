@@ -8,10 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "app/Autoplayer.h"
 #include "level/LevelTestKit.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/null/NullUiRenderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -147,6 +156,94 @@ TEST_F(AllocTest, FramesOfAWarmLevelAllocateNothing) {
     EXPECT_EQ(finishFrames, 2);
     EXPECT_GT(counted, 2000);
     EXPECT_EQ(total, 0);
+}
+
+// The UI of a screen that stays the same, and of one whose counter text changes every frame:
+// layout, the pointer, hit testing and building the batches allocate nothing once warm.
+class UiAllocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_.emplace();
+        platform::Screen::Reset();
+        platform::SceneManager::SetBuilder(
+            [](const std::string&, platform::Scene& into, int&, int, bool& finished, std::string&) {
+                platform::Content::BuildFromText("scenes/Ui.json", kScreen, into);
+                finished = true;
+                return true;
+            });
+        std::string error;
+        ASSERT_TRUE(platform::SceneManager::LoadNow("Ui", error)) << error;
+        platform::Engine::hooks().pollInput = [] { platform::Input::BeginFrame(); };
+        platform::Engine::hooks().draw = [this] { ui_.Draw(540, 960); };
+        counter_ = platform::SceneManager::GetActiveScene().Find("Canvas/Coins")->GetComponent<platform::Text>();
+        backtrace(traceBuf, 1);
+    }
+    void TearDown() override {
+        counting = false;
+        engine_.reset();
+    }
+    static void Frame() {
+        std::string error;
+        ASSERT_TRUE(platform::Engine::Frame(1.0 / 60, false, error)) << error;
+    }
+    // Frames in which each allocation is reported; `step` runs before each frame.
+    template <class Step>
+    long CountedFrames(int n, Step&& step) {
+        long total = 0;
+        for (int i = 0; i < n; ++i) {
+            step(i);
+            allocations = 0;
+            counting = true;
+            Frame();
+            counting = false;
+            if (allocations > 0) {
+                if (total == 0) {
+                    ADD_FAILURE() << allocations << " allocations in UI frame " << i << "; the first from:";
+                    backtrace_symbols_fd(traceBuf, traceDepth, 2);
+                }
+                total += allocations;
+            }
+        }
+        return total;
+    }
+
+    static constexpr const char* kScreen = R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [800, 600]},
+                                         {"type": "Image", "sprite": "panel", "imageType": "Sliced"}]},
+        {"name": "Coins", "components": [{"type": "RectTransform", "anchoredPosition": [0, 400], "sizeDelta": [400, 120]},
+                                         {"type": "Text", "text": "0", "font": "title", "fontSize": 96, "outline": true}]},
+        {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [400, 160]},
+                                        {"type": "Image", "sprite": "button", "imageType": "Sliced"}, {"type": "Button"}],
+         "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "PLAY"}]}]}]}]})";
+
+    std::optional<platform::Engine> engine_;
+    platform::NullUiRenderer ui_;
+    platform::Text* counter_ = nullptr;
+};
+
+TEST_F(UiAllocTest, AnUnchangedScreenAndACounterChangingEveryFrameAllocateNothing) {
+    // Warm: every digit drawn once, a press and a release on the button, the pointer moved.
+    for (int i = 0; i < 120; ++i) {
+        counter_->SetText(static_cast<long long>(i * 7 % 1000));
+        if (i == 10) platform::Input::Press();
+        if (i == 12) platform::Input::Release();
+        platform::Input::Move({static_cast<float>(i), 480});
+        Frame();
+    }
+    EXPECT_EQ(CountedFrames(300, [](int) {}), 0) << "an unchanged screen";
+    EXPECT_EQ(ui_.mesh().textLayouts, 0);
+    EXPECT_EQ(CountedFrames(300,
+                            [this](int i) {
+                                counter_->SetText(static_cast<long long>(i));
+                                platform::Input::Move({static_cast<float>(270 + i % 40), 480});
+                                if (i % 60 == 0) platform::Input::Press();
+                                if (i % 60 == 5) platform::Input::Release();
+                            }),
+              0)
+        << "a counter changing every frame, with taps on the button";
+    EXPECT_EQ(ui_.mesh().textLayouts, 1) << "the counter was laid out again in the last frame";
+    EXPECT_EQ(counter_->text(), "299");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/store/MainStore.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiWorld.h"
 
 namespace platform {
 
@@ -44,6 +46,7 @@ Engine::Engine(const Settings& settings)
       ads_(new AdWorld),
       render_(new RenderWorld),
       physics_(new Physics),
+      ui_(new UiWorld),
       renderAssets_(new RenderAssets),
       content_(new Content(settings.assets)) {
     if (settings.seed) Random::InitState(*settings.seed);
@@ -94,6 +97,8 @@ bool Engine::Frame(double seconds, bool paused, std::string& error) {
 
     // 1. input
     if (s.hooks_.pollInput) s.hooks_.pollInput();
+    // 1b. the pointer reaches the UI before any Update reads it
+    EventSystem::Process();
     // 2. physics and trigger entries
     if (s.hooks_.stepPhysics) s.hooks_.stepPhysics(Time::deltaTime());
     // 3. starts

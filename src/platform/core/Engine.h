@@ -33,13 +33,14 @@ class RenderAssets;
 class RenderWorld;
 class Scene;
 class SettingsStore;
+class UiWorld;
 
 // The one owner of the engine's state: the app makes one at start and drops it at exit, and
 // every test makes its own. While it lives it is current, and the static calls (Time, Input,
 // SceneManager, Prefs, ...) reach it. A second engine while one is current stops the program.
 //
 // The one main loop. One frame, in this order (the order is enforced in Engine::Frame):
-//   1. poll input
+//   1. poll input, then deliver the pointer to the UI (presses, drags, clicks)
 //   2. step physics and deliver trigger entries
 //   3. Start for components not started yet (by ExecutionOrder, then creation order)
 //   4. Update all
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<AdWorld> ads_;  // covers the screen through time and audio
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<Physics> physics_;
+    std::unique_ptr<UiWorld> ui_;  // canvases deregister from it as the scenes go
     RoutineScheduler routines_;
     Hooks hooks_;
     std::vector<Component*> components_;  // creation order

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/input/Input.h"
+#include "platform/ui/Screen.h"
 
 namespace platform {
 
@@ -107,6 +108,11 @@ SdlWindow::OpenResult SdlWindow::Open(const Settings& settings, std::string& err
     held_ = 0;
     finger_ = -1;
     nextFrame_ = Seconds();
+    {
+        int w = 0, h = 0;
+        drawableSize(w, h);
+        if (w > 0 && h > 0) Screen::SetSize(w, h);
+    }
     return OpenResult::Ok;
 }
 
@@ -234,6 +240,10 @@ bool SdlWindow::PollEvents() {
             default: break;
         }
     }
+    // The UI lays itself out on the drawing surface the pointer is measured in.
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    if (w > 0 && h > 0) Screen::SetSize(w, h);
     return open;
 }
 

@@ -37,4 +37,17 @@ bool PngFile::Read(const std::string& path, int& width, int& height, std::vector
     return true;
 }
 
+bool PngFile::ReadRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                       std::string& error) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        error = "cannot read " + path + ": " + stbi_failure_reason();
+        return false;
+    }
+    rgba.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
 }  // namespace platform

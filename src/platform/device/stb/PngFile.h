@@ -12,6 +12,9 @@ public:
                       std::string& error);
     // Any PNG, converted to RGB.
     static bool Read(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
+    // Any PNG, converted to 32-bit RGBA with straight alpha.
+    static bool ReadRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                         std::string& error);
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/gles3/GlesUiPass.h"
 
 namespace platform {
 
@@ -289,6 +290,16 @@ struct GlesRenderer::Impl {
     Color bgTop, bgBottom;
     int viewportH = 1;
 
+    GlesUiPass ui;
+    int uiDrawCalls = 0;
+
+    // The passes of one frame, in order.
+    void BeginView(const Camera& cam, int width, int height);
+    const Material* CollectItems();
+    int BackgroundPass(const Material* backgroundMat, const Camera& cam);
+    int MeshPass();
+    int EffectsPass();
+
     uint32_t Upload(MeshRenderer& r);
     void CollectGarbage();
     void SetShared(const Program& p) const;
@@ -378,6 +389,10 @@ void GlesRenderer::multisample(int samples) {
     if (s.samples <= 1) s.ReleaseTarget();
 }
 int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
+int GlesRenderer::uiDrawCalls() const { return impl_->uiDrawCalls; }
+int GlesRenderer::uiQuads() const { return impl_->ui.quads(); }
+int GlesRenderer::uiTextLayouts() const { return impl_->ui.textLayouts(); }
+double GlesRenderer::uiCoveredPixels() const { return impl_->ui.coveredPixels(); }
 
 bool GlesRenderer::Init(std::string& error) {
     Impl& s = *impl_;
@@ -413,6 +428,7 @@ bool GlesRenderer::Init(std::string& error) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
         software = software || name.find(soft) != std::string::npos;
     s.autoSamples = software ? 0 : 4;
+    if (!s.ui.Init(error)) return false;
     s.ready = true;
     multisample(-1);
     return true;
@@ -421,6 +437,7 @@ bool GlesRenderer::Init(std::string& error) {
 void GlesRenderer::Shutdown() {
     Impl& s = *impl_;
     if (!s.ready) return;
+    s.ui.Shutdown();
     for (GpuMesh& m : s.meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -575,10 +592,12 @@ void GlesRenderer::Impl::BuildParticles() {
     }
 }
 
+// One frame, pass by pass: the target, then (with a camera) the sky, the meshes and the
+// effects, then the UI over all of it, then the resolve of a multisampled target.
 void GlesRenderer::Draw(int width, int height) {
     Impl& s = *impl_;
-    int calls = 0;
     s.instancesDrawn = s.batchesDrawn = 0;
+    s.uiDrawCalls = 0;
     s.lastWidth = width;
     s.lastHeight = height;
     if (!s.ready || width <= 0 || height <= 0) {
@@ -591,29 +610,41 @@ void GlesRenderer::Draw(int width, int height) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    Camera* cam = Camera::main();
-    if (!cam) {
+    int calls = 0;
+    if (Camera* cam = Camera::main()) {
+        s.BeginView(*cam, width, height);
+        const Material* backgroundMat = s.CollectItems();
+        calls += s.BackgroundPass(backgroundMat, *cam);
+        calls += s.MeshPass();
+        calls += s.EffectsPass();
+    } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (offscreen) s.Resolve(width, height);
-        RenderWorld::drawCalls(0);
-        return;
     }
-    const Transform& ct = cam->transform();
-    const Quaternion camRot = ct.rotation();
-    s.camPos = ct.position();
-    s.camRight = camRot * Vector3::right();
-    s.camUp = camRot * Vector3::up();
-    s.camForward = camRot * Vector3::forward();
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const float nearZ = std::max(cam->nearClipPlane, 0.01f);
-    const float farZ = std::max(cam->farClipPlane, nearZ + 0.1f);
-    s.viewProj = Multiply(Perspective(cam->fieldOfView, aspect, nearZ, farZ), View(s.camPos, camRot));
-    s.viewportH = height;
+    s.uiDrawCalls = s.ui.Draw(width, height);
+    calls += s.uiDrawCalls;
+    if (offscreen) s.Resolve(width, height);
+    RenderWorld::drawCalls(calls);
+}
 
-    // What there is to draw; the background material's tint becomes the sky.
+void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height) {
+    const Transform& ct = cam.transform();
+    const Quaternion camRot = ct.rotation();
+    camPos = ct.position();
+    camRight = camRot * Vector3::right();
+    camUp = camRot * Vector3::up();
+    camForward = camRot * Vector3::forward();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float nearZ = std::max(cam.nearClipPlane, 0.01f);
+    const float farZ = std::max(cam.farClipPlane, nearZ + 0.1f);
+    viewProj = Multiply(Perspective(cam.fieldOfView, aspect, nearZ, farZ), View(camPos, camRot));
+    viewportH = height;
+}
+
+// What there is to draw; returns the background material, whose tint becomes the sky.
+const Material* GlesRenderer::Impl::CollectItems() {
     const Material* backgroundMat = nullptr;
-    s.items.clear();
+    items.clear();
     for (MeshRenderer* r : RenderWorld::renderers()) {
         if (!r->visible()) continue;
         const Material* mat = r->drawMaterial();
@@ -635,7 +666,7 @@ void GlesRenderer::Draw(int width, int height) {
                     : mode == Material::Mode::Unlit     ? kUnlit
                                                         : kOpaque;
         const Vector3 center = t.TransformPoint(r->mesh->bounds().center);
-        item.depth = Vector3::Dot(center - s.camPos, s.camForward);
+        item.depth = Vector3::Dot(center - camPos, camForward);
         const float rows[3][4] = {{ax.x, ay.x, az.x, p.x}, {ax.y, ay.y, az.y, p.y}, {ax.z, ay.z, az.z, p.z}};
         std::copy(&rows[0][0], &rows[0][0] + 12, &item.instance.row[0][0]);
         const Color c = mat ? mat->color() : Color::white();
@@ -643,55 +674,62 @@ void GlesRenderer::Draw(int width, int height) {
         item.instance.color[1] = c.g;
         item.instance.color[2] = c.b;
         item.instance.color[3] = c.a;
-        s.items.push_back(item);
+        items.push_back(item);
     }
+    return backgroundMat;
+}
 
+// Clears to the sky and, for a background material, draws its gradient.
+int GlesRenderer::Impl::BackgroundPass(const Material* backgroundMat, const Camera& cam) {
     if (backgroundMat) {
         const Color tint =
             backgroundMat->HasProperty("_TintColor") ? backgroundMat->GetColor("_TintColor") : backgroundMat->color();
         // The tint itself at the top, a lighter haze toward the horizon below.
-        s.bgTop = tint;
-        s.bgBottom = Color::Lerp(tint, Color::white(), 0.35f);
+        bgTop = tint;
+        bgBottom = Color::Lerp(tint, Color::white(), 0.35f);
     } else {
-        s.bgTop = s.bgBottom = cam->backgroundColor;
+        bgTop = bgBottom = cam.backgroundColor;
     }
-    glClearColor(s.bgTop.r, s.bgTop.g, s.bgTop.b, 1);
+    glClearColor(bgTop.r, bgTop.g, bgTop.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (backgroundMat) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);  // the full-screen triangle winds counter-clockwise
-        glUseProgram(s.background.id);
-        glUniform3f(s.background.bgTop, s.bgTop.r, s.bgTop.g, s.bgTop.b);
-        glUniform3f(s.background.bgBottom, s.bgBottom.r, s.bgBottom.g, s.bgBottom.b);
-        glBindVertexArray(s.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++calls;
-    }
+    if (!backgroundMat) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // the full-screen triangle winds counter-clockwise
+    glUseProgram(background.id);
+    glUniform3f(background.bgTop, bgTop.r, bgTop.g, bgTop.b);
+    glUniform3f(background.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return 1;
+}
 
-    // Opaque and unlit grouped by mesh, transparent back to front.
-    std::sort(s.items.begin(), s.items.end(), [](const Item& a, const Item& b) {
+// Opaque and unlit meshes grouped by mesh (one instanced draw per batch), then transparent
+// ones back to front.
+int GlesRenderer::Impl::MeshPass() {
+    int calls = 0;
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.pass != b.pass) return a.pass < b.pass;
         if (a.pass == kTransparent) return a.depth > b.depth;
         return std::less<const Mesh*>()(a.mesh, b.mesh);
     });
-    s.instances.clear();
-    s.batches.clear();
-    for (size_t i = 0; i < s.items.size();) {
-        const Item& first = s.items[i];
-        const uint32_t gpu = s.Upload(*first.renderer);
-        Batch b{gpu, first.pass, static_cast<int>(s.instances.size()), 0};
+    instances.clear();
+    batches.clear();
+    for (size_t i = 0; i < items.size();) {
+        const Item& first = items[i];
+        const uint32_t gpu = Upload(*first.renderer);
+        Batch b{gpu, first.pass, static_cast<int>(instances.size()), 0};
         size_t j = i;
-        for (; j < s.items.size() && s.items[j].mesh == first.mesh && s.items[j].pass == first.pass; ++j) {
-            s.instances.push_back(s.items[j].instance);
+        for (; j < items.size() && items[j].mesh == first.mesh && items[j].pass == first.pass; ++j) {
+            instances.push_back(items[j].instance);
             ++b.count;
         }
-        s.batches.push_back(b);
+        batches.push_back(b);
         i = j;
     }
-    Stream(GL_ARRAY_BUFFER, s.instanceVbo, s.instanceCapacity, s.instances.data(),
-           static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)));
+    Stream(GL_ARRAY_BUFFER, instanceVbo, instanceCapacity, instances.data(),
+           static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -701,8 +739,8 @@ void GlesRenderer::Draw(int width, int height) {
     // Keep the framebuffer's alpha at 1 so a compositor never sees through the window.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 
-    if (!s.batches.empty()) {
-        s.SetShared(s.mesh);
+    if (!batches.empty()) {
+        SetShared(mesh);
         Vector3 lightDir{0.3f, -0.8f, 0.5f};
         Color lightColor{0.75f, 0.73f, 0.7f, 1};
         for (Light* l : RenderWorld::lights()) {
@@ -712,15 +750,15 @@ void GlesRenderer::Draw(int width, int height) {
             break;
         }
         lightDir = lightDir.normalized();
-        glUniform3f(s.mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(s.mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
         const Color amb = RenderWorld::ambientLight();
-        glUniform3f(s.mesh.ambient, amb.r, amb.g, amb.b);
+        glUniform3f(mesh.ambient, amb.r, amb.g, amb.b);
         int pass = -1;
-        for (const Batch& b : s.batches) {
+        for (const Batch& b : batches) {
             if (b.pass != pass) {
                 pass = b.pass;
-                glUniform1f(s.mesh.unlit, pass == kUnlit ? 1.f : 0.f);
+                glUniform1f(mesh.unlit, pass == kUnlit ? 1.f : 0.f);
                 if (pass == kTransparent) {
                     glEnable(GL_BLEND);
                     glDepthMask(GL_FALSE);
@@ -729,45 +767,51 @@ void GlesRenderer::Draw(int width, int height) {
                     glDepthMask(GL_TRUE);
                 }
             }
-            const GpuMesh& g = s.meshes[b.gpu - 1];
+            const GpuMesh& g = meshes[b.gpu - 1];
             glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
             const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
             for (GLuint a = 0; a < 4; ++a)
                 glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                       reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
             ++calls;
-            s.instancesDrawn += b.count;
+            instancesDrawn += b.count;
         }
-        s.batchesDrawn = static_cast<int>(s.batches.size());
+        batchesDrawn = static_cast<int>(batches.size());
     }
 
+    return calls;
+}
+
+// Trails, then particles.
+int GlesRenderer::Impl::EffectsPass() {
+    int calls = 0;
     // Trails, then particles: blended, depth-tested, never writing depth, seen from both sides.
-    s.simpleVerts.clear();
-    s.simpleIndices.clear();
-    s.BuildTrails();
-    const size_t trailIndices = s.simpleIndices.size();
-    s.BuildParticles();
-    if (!s.simpleIndices.empty()) {
+    simpleVerts.clear();
+    simpleIndices.clear();
+    BuildTrails();
+    const size_t trailIndices = simpleIndices.size();
+    BuildParticles();
+    if (!simpleIndices.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        s.SetShared(s.simple);
-        glBindVertexArray(s.simpleVao);
+        SetShared(simple);
+        glBindVertexArray(simpleVao);
         // Marks lie on the very surface they were drawn on: always win the depth tie.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
-        Stream(GL_ARRAY_BUFFER, s.simpleVbo, s.simpleVboCapacity, s.simpleVerts.data(),
-               static_cast<GLsizeiptr>(s.simpleVerts.size() * sizeof(SimpleVertex)));
-        Stream(GL_ELEMENT_ARRAY_BUFFER, s.simpleIbo, s.simpleIboCapacity, s.simpleIndices.data(),
-               static_cast<GLsizeiptr>(s.simpleIndices.size() * sizeof(uint32_t)));
+        Stream(GL_ARRAY_BUFFER, simpleVbo, simpleVboCapacity, simpleVerts.data(),
+               static_cast<GLsizeiptr>(simpleVerts.size() * sizeof(SimpleVertex)));
+        Stream(GL_ELEMENT_ARRAY_BUFFER, simpleIbo, simpleIboCapacity, simpleIndices.data(),
+               static_cast<GLsizeiptr>(simpleIndices.size() * sizeof(uint32_t)));
         if (trailIndices > 0) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(trailIndices), GL_UNSIGNED_INT, nullptr);
             ++calls;
         }
-        if (s.simpleIndices.size() > trailIndices) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.simpleIndices.size() - trailIndices), GL_UNSIGNED_INT,
+        if (simpleIndices.size() > trailIndices) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(simpleIndices.size() - trailIndices), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(trailIndices * sizeof(uint32_t)));
             ++calls;
         }
@@ -776,8 +820,11 @@ void GlesRenderer::Draw(int width, int height) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    if (offscreen) s.Resolve(width, height);
-    RenderWorld::drawCalls(calls);
+    return calls;
+}
+
+void GlesRenderer::Finish() {
+    if (impl_->ready) glFinish();
 }
 
 bool GlesRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {

@@ -8,7 +8,8 @@ namespace platform {
 
 // Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: the
 // background, then opaque meshes batched by mesh and mode (one instanced draw per batch),
-// then transparent meshes back to front, then trails and particles, each kind in one draw.
+// then transparent meshes back to front, then trails and particles, each kind in one draw,
+// then the UI of every canvas over all of it (GlesUiPass).
 // The same code runs on desktop GL ES and on Android.
 class GlesRenderer {
 public:
@@ -28,6 +29,8 @@ public:
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
     // RenderWorld::drawCalls(). Allocates nothing once the scene's meshes are uploaded.
     void Draw(int width, int height);
+    // Waits until the GPU has drawn everything asked of it (benchmarks).
+    void Finish();
     // Reads back the frame drawn last into top-down 24-bit RGB (before the swap).
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error);
     // Frees the GPU objects; the context must still be current.
@@ -36,6 +39,11 @@ public:
     // Drawn in the last frame, for benchmarks.
     int instancesDrawn() const;
     int batchesDrawn() const;
+    // The UI's share of the last frame: its draws (within drawCalls), quads, texts laid out.
+    int uiDrawCalls() const;
+    int uiQuads() const;
+    int uiTextLayouts() const;
+    double uiCoveredPixels() const;
 
 private:
     struct Impl;

@@ -1,0 +1,286 @@
+#include "platform/render/gles3/GlesUiPass.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "platform/device/stb/PngFile.h"
+#include "platform/render/gles3/GlyphAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/UiMeshBuilder.h"
+
+namespace platform {
+
+namespace {
+
+const char* kUiVS = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aLod;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out float vLod;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLod = aLod;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Everything is premultiplied: the atlas on upload, the glyphs as white, colours by the mesh
+// builder. One fetch at the level the quad asks for: unfiltered where texels meet pixels
+// one to one (glyphs, sprites at power-of-two scales), filtered only when magnifying.
+// Software rasterisers pay most of a UI's cost in texture filtering.
+const char* kUiFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in float vLod;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = textureLod(uTex, vUv, vLod) * vColor;
+}
+)";
+
+// The shared texture: the first sprite atlas at the top left (up to kAtlasArea square), a white
+// block for plain colour in the top right corner, glyphs everywhere else.
+constexpr int kPage = 2048;
+constexpr int kAtlasArea = 1024;
+constexpr int kWhite = 4;
+
+GLuint CompileUi(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("UI shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+void StreamUi(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        while (capacity < bytes) capacity = capacity ? capacity * 2 : 64 * 1024;
+    }
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+}
+
+}  // namespace
+
+struct GlesUiPass::Impl {
+    bool ready = false;
+    GLuint program = 0;
+    GLint screen = -1;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizeiptr vboCapacity = 0, iboCapacity = 0;
+    GLuint page = 0;
+    struct AtlasTex {
+        GLuint texture = 0;
+        int version = 0;
+        bool failed = false;
+        bool shared = false;  // lives in the shared page
+    };
+    std::vector<AtlasTex> atlases;
+    GlyphAtlas glyphs;
+    UiMeshBuilder mesh;
+    std::vector<uint8_t> pixels;
+};
+
+GlesUiPass::GlesUiPass() : impl_(std::make_unique<Impl>()) {}
+GlesUiPass::~GlesUiPass() = default;
+
+int GlesUiPass::quads() const { return static_cast<int>(impl_->mesh.indices.size() / 6); }
+int GlesUiPass::textLayouts() const { return impl_->mesh.textLayouts; }
+double GlesUiPass::coveredPixels() const { return impl_->mesh.coveredPixels; }
+
+bool GlesUiPass::Init(std::string& error) {
+    Impl& s = *impl_;
+    GLuint v = CompileUi(GL_VERTEX_SHADER, kUiVS, error);
+    if (!v) return false;
+    GLuint f = CompileUi(GL_FRAGMENT_SHADER, kUiFS, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    s.program = glCreateProgram();
+    glAttachShader(s.program, v);
+    glAttachShader(s.program, f);
+    glLinkProgram(s.program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "UI shaders do not link";
+        return false;
+    }
+    s.screen = glGetUniformLocation(s.program, "uScreen");
+    glUseProgram(s.program);
+    glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
+    glUseProgram(0);
+
+    using V = UiMeshBuilder::Vertex;
+    glGenVertexArrays(1, &s.vao);
+    glGenBuffers(1, &s.vbo);
+    glGenBuffers(1, &s.ibo);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &s.page);
+    glBindTexture(GL_TEXTURE_2D, s.page);
+    s.pixels.assign(static_cast<size_t>(kPage) * kPage * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+    s.pixels.assign(static_cast<size_t>(kWhite) * kWhite * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, kPage - kWhite, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const int areas[2][4] = {{kAtlasArea, kWhite + 2, kPage, kAtlasArea}, {0, kAtlasArea, kPage, kPage}};
+    s.glyphs.SetTarget(s.page, kPage, areas, 2);
+    s.ready = true;
+    return true;
+}
+
+void GlesUiPass::Shutdown() {
+    Impl& s = *impl_;
+    if (!s.ready) return;
+    s.glyphs.Shutdown();
+    for (auto& a : s.atlases)
+        if (a.texture && !a.shared) glDeleteTextures(1, &a.texture);
+    s.atlases.clear();
+    glDeleteTextures(1, &s.page);
+    glDeleteBuffers(1, &s.vbo);
+    glDeleteBuffers(1, &s.ibo);
+    glDeleteVertexArrays(1, &s.vao);
+    glDeleteProgram(s.program);
+    s.vboCapacity = s.iboCapacity = 0;
+    s.ready = false;
+}
+
+int GlesUiPass::Draw(int width, int height) {
+    Impl& s = *impl_;
+    if (!s.ready) return 0;
+    Canvas::LayoutAll(width, height);
+    s.mesh.Build(Canvas::elements(), *this);
+    if (s.mesh.batches.empty() || s.mesh.indices.empty()) return 0;
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Premultiplied colour; the framebuffer's alpha stays 1 for the compositor.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(s.program);
+    glUniform2f(s.screen, static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(s.vao);
+    StreamUi(GL_ARRAY_BUFFER, s.vbo, s.vboCapacity, s.mesh.vertices.data(),
+             static_cast<GLsizeiptr>(s.mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
+    StreamUi(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.iboCapacity, s.mesh.indices.data(),
+             static_cast<GLsizeiptr>(s.mesh.indices.size() * sizeof(uint32_t)));
+    int calls = 0;
+    for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
+        if (b.indexCount == 0) continue;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(b.textures[0]));
+        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
+        ++calls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    return calls;
+}
+
+int GlesUiPass::AtlasTexture(int index, float& texelSize) {
+    Impl& s = *impl_;
+    const auto& list = SpriteLibrary::atlases();
+    if (index < 0 || index >= static_cast<int>(list.size())) return -1;
+    if (s.atlases.size() < list.size()) s.atlases.resize(list.size());
+    Impl::AtlasTex& a = s.atlases[static_cast<size_t>(index)];
+    const SpriteLibrary::Atlas& info = list[static_cast<size_t>(index)];
+    texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(info.width, 1));
+    if (a.texture && a.version == info.version) return static_cast<int>(a.texture);
+    if (a.failed && a.version == info.version) return -1;
+    a.version = info.version;
+    int w = 0, h = 0;
+    std::string error;
+    if (!PngFile::ReadRgba(info.image, w, h, s.pixels, error) || w != info.width || h != info.height) {
+        a.failed = true;
+        return -1;
+    }
+    for (size_t i = 0; i + 3 < s.pixels.size(); i += 4) {
+        const unsigned alpha = s.pixels[i + 3];
+        for (size_t k = 0; k < 3; ++k) s.pixels[i + k] = static_cast<uint8_t>((s.pixels[i + k] * alpha + 127) / 255);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (index == 0 && w <= kAtlasArea && h <= kAtlasArea) {
+        // The first atlas shares the glyphs' texture: one batch for a whole screen.
+        glBindTexture(GL_TEXTURE_2D, s.page);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+        // Smaller levels for sprites drawn smaller; glyphs are only ever read at level 0.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        a.texture = s.page;
+        a.shared = true;
+    } else {
+        if (!a.texture || a.shared) glGenTextures(1, &a.texture);
+        a.shared = false;
+        glBindTexture(GL_TEXTURE_2D, a.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+    a.failed = false;
+    texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(w, 1));
+    return static_cast<int>(a.texture);
+}
+
+void GlesUiPass::SolidTexel(int& texture, float& u, float& v) {
+    texture = static_cast<int>(impl_->page);
+    u = (static_cast<float>(kPage) - kWhite * 0.5f) / static_cast<float>(kPage);
+    v = kWhite * 0.5f / static_cast<float>(kPage);
+}
+int GlesUiPass::Font(const std::string& path) { return impl_->glyphs.Font(path); }
+UiBackend::FontMetrics GlesUiPass::Metrics(int font, int pixelSize) { return impl_->glyphs.Metrics(font, pixelSize); }
+const UiBackend::Glyph* GlesUiPass::GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) {
+    return impl_->glyphs.GlyphOf(font, pixelSize, outline, codepoint);
+}
+float GlesUiPass::Kerning(int font, int pixelSize, uint32_t left, uint32_t right) {
+    return impl_->glyphs.Kerning(font, pixelSize, left, right);
+}
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiWorld.h"
+
+namespace platform {
+
+TOLVANE_REGISTER_COMPONENT(Canvas);
+
+namespace {
+
+UiWorld& S() { return UiWorld::current(); }
+
+struct Frame {
+    Vector2 origin;  // screen position of the local origin (the pivot)
+    Vector2 scale;   // pixels per local unit
+};
+
+}  // namespace
+
+// Walks one canvas's tree: rectangles from anchors, screen frames from scales, grids and the
+// safe area applied on the way down.
+class CanvasLayout {
+public:
+    CanvasLayout(std::vector<UiElement>& out, int w, int h) : out_(out), w_(w), h_(h) {}
+
+    void Root(Canvas& canvas, RectTransform& rt) {
+        const float s = canvas.ScaleFactorFor(w_, h_);
+        scale_ = s;
+        const float cw = static_cast<float>(w_) / s, ch = static_cast<float>(h_) / s;
+        rt.rect_ = {-cw * 0.5f, -ch * 0.5f, cw, ch};
+        Place(rt, {{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f}, {s, s}});
+        Node(rt, {static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f}, {s, s}, Color::white(), false);
+    }
+
+private:
+    static void Place(RectTransform& rt, Frame f) {
+        rt.screenOrigin_ = f.origin;
+        rt.screenScale_ = f.scale;
+        const Vector2 a = rt.LocalToScreen(rt.rect_.min()), b = rt.LocalToScreen(rt.rect_.max());
+        rt.screenRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+
+    // `rt` has its rectangle; lists it and lays out its children.
+    void Node(RectTransform& rt, Vector2 origin, Vector2 scale, Color tint, bool disabled) {
+        const GameObject& go = rt.gameObject();
+        Graphic* graphic = go.GetComponent<Graphic>();
+        if (graphic && !graphic->isActiveAndEnabled()) graphic = nullptr;
+        if (const Button* b = go.GetComponent<Button>()) {
+            if (!b->interactable) disabled = true;
+            if (b->pressed() && b->isActiveAndEnabled()) {
+                // The pressed look shrinks the button about its pivot, subtree and all.
+                scale = scale * b->pressedScale;
+                tint = tint * b->pressedTint;
+                rt.screenScale_ = scale;
+                Place(rt, {origin, scale});
+            }
+        }
+        out_.push_back({&rt, graphic, tint, disabled, scale_});
+        if (const GridLayoutGroup* g = go.GetComponent<GridLayoutGroup>(); g && g->isActiveAndEnabled()) g->Arrange(rt);
+        const UiRect pr = rt.rect_;
+        for (Transform* t : rt.transform().children()) {
+            GameObject& child = t->gameObject();
+            if (!child.activeInHierarchy()) continue;
+            RectTransform* c = child.GetComponent<RectTransform>();
+            if (!c) continue;
+            if (child.GetComponent<SafeArea>()) FitSafeArea(*c, rt);
+            const Vector2 aMin{pr.x + pr.width * c->anchorMin.x, pr.y + pr.height * c->anchorMin.y};
+            const Vector2 aMax{pr.x + pr.width * c->anchorMax.x, pr.y + pr.height * c->anchorMax.y};
+            const Vector2 size = aMax - aMin + c->sizeDelta;
+            const Vector2 local{aMin.x + (aMax.x - aMin.x) * c->pivot.x + c->anchoredPosition.x,
+                                aMin.y + (aMax.y - aMin.y) * c->pivot.y + c->anchoredPosition.y};
+            c->rect_ = {-size.x * c->pivot.x, -size.y * c->pivot.y, size.x, size.y};
+            const Vector3 ls = t->localScale();
+            const Vector2 childOrigin{origin.x + scale.x * local.x, origin.y + scale.y * local.y};
+            const Vector2 childScale{scale.x * ls.x, scale.y * ls.y};
+            Place(*c, {childOrigin, childScale});
+            Node(*c, childOrigin, childScale, tint, disabled);
+        }
+    }
+
+    // The safe area in the parent's (the canvas's) rectangle.
+    void FitSafeArea(RectTransform& c, const RectTransform& parent) const {
+        const UiRect safe = Screen::safeArea();
+        const UiRect p = parent.screenRect();
+        if (p.width <= 0 || p.height <= 0) return;
+        c.anchorMin = {(safe.x - p.x) / p.width, (safe.y - p.y) / p.height};
+        c.anchorMax = {(safe.xMax() - p.x) / p.width, (safe.yMax() - p.y) / p.height};
+        c.anchoredPosition = {0, 0};
+        c.sizeDelta = {0, 0};
+    }
+
+    std::vector<UiElement>& out_;
+    int w_, h_;
+    float scale_ = 1;
+};
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Check([](const Canvas& c, const ContentCheck& check) {
+            if (c.referenceResolution.x <= 0 || c.referenceResolution.y <= 0)
+                check.Fail("referenceResolution", "must be above 0 both ways");
+            if (!c.gameObject().GetComponent<RectTransform>())
+                check.Fail("", "a Canvas needs a RectTransform on its object");
+        });
+}
+
+float Canvas::ScaleFactorFor(int w, int h) const {
+    const float sx = static_cast<float>(w) / referenceResolution.x;
+    const float sy = static_cast<float>(h) / referenceResolution.y;
+    return std::max(std::min(sx, sy), 1e-4f);
+}
+
+void Canvas::OnEnable() { S().canvases.push_back(this); }
+void Canvas::OnDisable() {
+    auto& list = S().canvases;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+int Canvas::activeCount() { return static_cast<int>(S().canvases.size()); }
+const std::vector<UiElement>& Canvas::elements() { return S().elements; }
+
+void Canvas::LayoutAll(int w, int h) {
+    UiWorld& s = S();
+    s.elements.clear();
+    s.sorted.clear();
+    for (Canvas* c : s.canvases) {
+        if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+        RectTransform* rt = c->GetComponent<RectTransform>();
+        // A canvas inside another UI tree is laid out as part of that tree.
+        if (!rt || rt->parentRect()) continue;
+        s.sorted.push_back(c);
+    }
+    // Stable by hand: std::stable_sort may take a buffer from the heap.
+    for (size_t i = 1; i < s.sorted.size(); ++i)
+        for (size_t j = i; j > 0 && s.sorted[j - 1]->sortingOrder > s.sorted[j]->sortingOrder; --j)
+            std::swap(s.sorted[j - 1], s.sorted[j]);
+    CanvasLayout layout(s.elements, std::max(w, 1), std::max(h, 1));
+    for (Canvas* c : s.sorted) {
+        c->scaleFactor_ = c->ScaleFactorFor(std::max(w, 1), std::max(h, 1));
+        layout.Root(*c, *c->GetComponent<RectTransform>());
+    }
+}
+
+}  // namespace platform

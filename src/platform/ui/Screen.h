@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/ui/UiRect.h"
+
+namespace platform {
+
+// The drawing surface the UI lays itself out on, in pixels with the origin bottom left (the
+// pointer's space). The window sets it as it polls; headless runs keep a portrait phone's size.
+// The safe area is the part no notch or rounded corner covers; phones set it, the desktop
+// window leaves it the whole screen.
+class Screen {
+public:
+    [[nodiscard]] static int width();
+    [[nodiscard]] static int height();
+    static void SetSize(int width, int height);
+    // The screen less its insets, so it follows a resized window.
+    [[nodiscard]] static UiRect safeArea();
+    static void SetSafeAreaInsets(float left, float bottom, float right, float top);
+    // Back to 540 x 960 with no insets (tests).
+    static void Reset();
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/ui/SpriteLibrary.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+
+#include "platform/content/Content.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentParse.h"
+#include "platform/ui/UiWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+struct Counter {
+    int version = 0;  // across engines, so a backend never mistakes a new atlas for an old one
+};
+int NextVersion() {
+    static Counter c;
+    return ++c.version;
+}
+
+UiWorld::Sprites& S() { return UiWorld::current().sprites; }
+
+float Number(const Json& j, const char* key, const std::string& label, const std::string& sprite) {
+    if (!j.contains(key) || !j[key].is_number()) throw ContentError(label, sprite, key, "expected a number");
+    return j[key].get<float>();
+}
+
+void LoadIndex(const fs::path& file) {
+    UiWorld::Sprites& s = S();
+    const std::string label = "assets/ui/" + file.filename().string();
+    const Json doc = ParseContent(label, ReadContentFile(file, label));
+    if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
+        throw ContentError(label, "", "image", "expected the atlas image's file name");
+    if (!doc.contains("sprites") || !doc["sprites"].is_object())
+        throw ContentError(label, "", "sprites", "expected an object of sprites");
+    SpriteLibrary::Atlas atlas;
+    atlas.image = (file.parent_path() / doc["image"].get<std::string>()).string();
+    atlas.width = static_cast<int>(Number(doc, "width", label, ""));
+    atlas.height = static_cast<int>(Number(doc, "height", label, ""));
+    atlas.version = NextVersion();
+    const int index = static_cast<int>(s.atlases.size());
+    s.atlases.push_back(atlas);
+    for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
+        const Json& j = it.value();
+        Sprite sp;
+        sp.name = it.key();
+        sp.atlas = index;
+        sp.pixels = {Number(j, "x", label, sp.name), Number(j, "y", label, sp.name), Number(j, "w", label, sp.name),
+                     Number(j, "h", label, sp.name)};
+        if (j.contains("border")) {
+            const Json& b = j["border"];
+            if (!b.is_array() || b.size() != 4 || !b[0].is_number() || !b[1].is_number() || !b[2].is_number() ||
+                !b[3].is_number())
+                throw ContentError(label, sp.name, "border", "expected [left, bottom, right, top] in pixels");
+            sp.borderLeft = b[0].get<float>();
+            sp.borderBottom = b[1].get<float>();
+            sp.borderRight = b[2].get<float>();
+            sp.borderTop = b[3].get<float>();
+            if (sp.borderLeft < 0 || sp.borderBottom < 0 || sp.borderRight < 0 || sp.borderTop < 0 ||
+                sp.borderLeft + sp.borderRight > sp.pixels.width || sp.borderBottom + sp.borderTop > sp.pixels.height)
+                throw ContentError(label, sp.name, "border", "borders must fit inside the sprite");
+        }
+        if (j.contains("solid")) {
+            if (!j["solid"].is_boolean()) throw ContentError(label, sp.name, "solid", "expected true or false");
+            sp.solidCenter = j["solid"].get<bool>();
+        }
+        if (sp.pixels.x < 0 || sp.pixels.y < 0 || sp.pixels.width <= 0 || sp.pixels.height <= 0 ||
+            sp.pixels.xMax() > static_cast<float>(atlas.width) || sp.pixels.yMax() > static_cast<float>(atlas.height))
+            throw ContentError(label, sp.name, "", "lies outside the atlas");
+        s.sprites.push_back(std::move(sp));
+    }
+}
+
+void EnsureLoaded() {
+    UiWorld::Sprites& s = S();
+    if (s.loaded) return;
+    s.loaded = true;
+    const fs::path dir = fs::path(Content::Root()) / "ui";
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::exists(dir, ec))
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) LoadIndex(f);
+}
+
+}  // namespace
+
+const Sprite* SpriteLibrary::Find(std::string_view name) {
+    EnsureLoaded();
+    for (const Sprite& sp : S().sprites)
+        if (sp.name == name) return &sp;
+    return nullptr;
+}
+
+const std::vector<SpriteLibrary::Atlas>& SpriteLibrary::atlases() {
+    EnsureLoaded();
+    return S().atlases;
+}
+
+void SpriteLibrary::Unload() {
+    UiWorld::Sprites& s = S();
+    s.loaded = false;
+    s.atlases.clear();
+    s.sprites.clear();
+}
+
+}  // namespace platform

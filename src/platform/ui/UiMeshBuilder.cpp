@@ -1,0 +1,357 @@
+#include "platform/ui/UiMeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiBackend.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kNoFont = -2;  // looked for and not found: never looked for again
+constexpr int kMaxLines = 64;
+constexpr float kGlyphLod = 0.01f;  // level 0, unfiltered: glyphs land on whole pixels
+
+// Sprite pixels are canvas units: a sprite drawn at half size reads the half-size level.
+float SpriteLod(Vector2 screenScale) {
+    const float s = std::min(std::abs(screenScale.x), std::abs(screenScale.y));
+    if (s > 1.2f) return -1.f;
+    if (s <= 0) return 0.01f;
+    return std::max(0.01f, std::round(std::log2(1.f / s)));
+}
+
+Color Disabled(Color c) {
+    const float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+    return {grey, grey, grey, c.a * 0.5f};
+}
+
+uint32_t Pack(Color c) {
+    auto q = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    const float a = std::clamp(c.a, 0.f, 1.f);
+    return q(c.r * a) | (q(c.g * a) << 8) | (q(c.b * a) << 16) | (q(a) << 24);
+}
+
+// Next code point of UTF-8 text; malformed bytes read as themselves.
+uint32_t Next(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t cp = extra == 3 ? b & 0x07u : extra == 2 ? b & 0x0Fu : extra == 1 ? b & 0x1Fu : b;
+    for (; extra > 0 && i < s.size(); --extra) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80) break;
+        cp = (cp << 6) | (c & 0x3Fu);
+        ++i;
+    }
+    return cp;
+}
+
+}  // namespace
+
+UiMeshBuilder::UiMeshBuilder() {
+    vertices.reserve(4096);
+    indices.reserve(6144);
+    batches.reserve(16);
+}
+
+int UiMeshBuilder::Slot(int texture) {
+    if (batches.empty()) batches.push_back({static_cast<int>(indices.size()), 0, {}, 0});
+    Batch* b = &batches.back();
+    for (int i = 0; i < b->textureCount; ++i)
+        if (b->textures[i] == texture) return i;
+    if (b->textureCount == kSlots) {
+        batches.push_back({static_cast<int>(indices.size()), 0, {}, 0});
+        b = &batches.back();
+    }
+    b->textures[b->textureCount] = texture;
+    return b->textureCount++;
+}
+
+void UiMeshBuilder::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int texture,
+                         uint32_t rgba, float lod) {
+    if (x1 <= x0 || y1 <= y0) return;
+    coveredPixels += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    Slot(texture);
+    const auto base = static_cast<uint32_t>(vertices.size());
+    const auto r = static_cast<uint8_t>(rgba & 0xFF), g = static_cast<uint8_t>((rgba >> 8) & 0xFF),
+               b = static_cast<uint8_t>((rgba >> 16) & 0xFF), a = static_cast<uint8_t>(rgba >> 24);
+    vertices.push_back({x0, y0, u0, v0, r, g, b, a, lod});
+    vertices.push_back({x1, y0, u1, v0, r, g, b, a, lod});
+    vertices.push_back({x1, y1, u1, v1, r, g, b, a, lod});
+    vertices.push_back({x0, y1, u0, v1, r, g, b, a, lod});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    batches.back().indexCount += 6;
+}
+
+void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& backend) {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+    textLayouts = 0;
+    coveredPixels = 0;
+    for (const UiElement& e : elements) {
+        if (!e.graphic) continue;
+        Color c = e.graphic->color * e.tint;
+        if (e.disabled) c = Disabled(c);
+        if (c.a <= 0) continue;
+        const UiRect r = e.rect->screenRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+
+        if (auto* img = dynamic_cast<Image*>(e.graphic)) {
+            // A block of colour reads the white texel; a sprite comes from its atlas.
+            int solid = -1;
+            float su = 0, sv = 0;
+            backend.SolidTexel(solid, su, sv);
+            const Sprite* sp = img->sprite;
+            int tex = solid;
+            float aw = 1, ah = 1;
+            UiRect px{su, sv, 0, 0};
+            if (sp && !(sp->solidCenter && !sp->hasBorder())) {
+                float texel = 1;
+                const int t = backend.AtlasTexture(sp->atlas, texel);
+                if (t >= 0) {
+                    tex = t;
+                    aw = ah = 1.f / texel;
+                    px = sp->pixels;
+                } else {
+                    sp = nullptr;
+                }
+            } else {
+                sp = nullptr;
+            }
+            const float u0 = px.x / aw, u1 = px.xMax() / aw, vTop = px.y / ah, vBottom = px.yMax() / ah;
+            const uint32_t rgba = Pack(c);
+            const float lod = SpriteLod(e.rect->screenScale());
+            const float cut = r.x + r.width * std::clamp(img->fillAmount, 0.f, 1.f);
+            auto emit = [&](float x0, float y0, float x1, float y1, float a0, float b0, float a1, float b1,
+                            int texture) {
+                if (x0 >= cut) return;
+                if (x1 > cut) {
+                    a1 = a0 + (a1 - a0) * (cut - x0) / (x1 - x0);
+                    x1 = cut;
+                }
+                Quad(x0, y0, x1, y1, a0, b0, a1, b1, texture, rgba, lod);
+            };
+            if (img->type == Image::Type::Sliced && sp && sp->hasBorder()) {
+                const Vector2 sc = e.rect->screenScale();
+                const float k = img->borderScale;
+                float L = sp->borderLeft * k * std::abs(sc.x), R = sp->borderRight * k * std::abs(sc.x);
+                float B = sp->borderBottom * k * std::abs(sc.y), T = sp->borderTop * k * std::abs(sc.y);
+                if (L + R > r.width) {
+                    const float f = r.width / (L + R);
+                    L *= f;
+                    R *= f;
+                }
+                if (B + T > r.height) {
+                    const float f = r.height / (B + T);
+                    B *= f;
+                    T *= f;
+                }
+                const float xs[4] = {r.x, r.x + L, r.xMax() - R, r.xMax()};
+                const float us[4] = {u0, u0 + sp->borderLeft / aw, u1 - sp->borderRight / aw, u1};
+                const float ys[4] = {r.y, r.y + B, r.yMax() - T, r.yMax()};
+                const float vs[4] = {vBottom, vBottom - sp->borderBottom / ah, vTop + sp->borderTop / ah, vTop};
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i)
+                        emit(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], tex);
+            } else {
+                emit(r.x, r.y, r.xMax(), r.yMax(), u0, vBottom, u1, vTop, tex);
+            }
+            continue;
+        }
+
+        if (auto* text = dynamic_cast<Text*>(e.graphic)) {
+            if (text->text().empty()) continue;
+            const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * e.canvasScale)));
+            const UiRect local = e.rect->rect();
+            Text::Layout& L = text->layoutCache();
+            if (L.version != text->version() || L.pixelSize != pixelSize || L.width != local.width ||
+                L.height != local.height) {
+                LayoutText(*text, backend, pixelSize, local.width, local.height, e.canvasScale);
+                L.version = text->version();
+                L.pixelSize = pixelSize;
+                L.width = local.width;
+                L.height = local.height;
+                ++textLayouts;
+            }
+            const Vector2 sc = e.rect->screenScale();
+            const Vector2 ratio{sc.x / e.canvasScale, sc.y / e.canvasScale};
+            Vector2 p0 = e.rect->LocalToScreen(local.min());
+            // Unscaled text lands on whole pixels, as its glyphs were drawn: crisp at any size.
+            if (std::abs(ratio.x - 1) < 1e-4f && std::abs(ratio.y - 1) < 1e-4f)
+                p0 = {std::round(p0.x), std::round(p0.y)};
+            const uint32_t colors[3] = {
+                Pack({text->shadowColor.r, text->shadowColor.g, text->shadowColor.b, text->shadowColor.a * c.a}),
+                Pack({text->outlineColor.r, text->outlineColor.g, text->outlineColor.b, text->outlineColor.a * c.a}),
+                Pack(c)};
+            for (int i = 0; i < L.count; ++i) {
+                const Text::Glyph& g = L.glyphs[static_cast<size_t>(i)];
+                float x0 = p0.x + g.x0 * ratio.x, x1 = p0.x + g.x1 * ratio.x;
+                float y0 = p0.y + g.y0 * ratio.y, y1 = p0.y + g.y1 * ratio.y;
+                if (x1 < x0) std::swap(x0, x1);
+                if (y1 < y0) std::swap(y0, y1);
+                Quad(x0, y0, x1, y1, g.u0, g.v1, g.u1, g.v0, g.texture, colors[g.layer], kGlyphLod);
+            }
+        }
+    }
+}
+
+void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, float width, float height,
+                               float canvasScale) {
+    Text::Layout& L = text.layoutCache();
+    L.count = 0;
+    if (L.fontId == -1) {
+        const std::string path = Text::FontPath(text.font);
+        L.fontId = path.empty() ? kNoFont : backend.Font(path);
+        if (L.fontId < 0) L.fontId = kNoFont;
+    }
+    if (L.fontId == kNoFont) return;
+    const int font = L.fontId;
+    const UiBackend::FontMetrics m = backend.Metrics(font, pixelSize);
+    const float lineH = std::round(m.lineHeight * text.lineSpacing);
+    const float W = width * canvasScale, H = height * canvasScale;
+    const std::string_view s = text.text();
+
+    // Lines: byte ranges and their widths.
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    Line lines[kMaxLines];
+    int n = 0;
+    {
+        size_t begin = 0, i = 0, lastSpace = std::string_view::npos;
+        float pen = 0, atSpace = 0;
+        uint32_t prev = 0;
+        while (i <= s.size() && n < kMaxLines) {
+            if (i == s.size()) {
+                lines[n++] = {begin, i, pen};
+                break;
+            }
+            const size_t at = i;
+            const uint32_t cp = Next(s, i);
+            if (cp == '\n') {
+                lines[n++] = {begin, at, pen};
+                begin = i;
+                pen = 0;
+                prev = 0;
+                lastSpace = std::string_view::npos;
+                continue;
+            }
+            const UiBackend::Glyph* g = backend.GlyphOf(font, pixelSize, 0, cp);
+            const float step = (g ? g->advance : 0) + (prev ? backend.Kerning(font, pixelSize, prev, cp) : 0);
+            if (cp == ' ') {
+                lastSpace = at;
+                atSpace = pen;
+            }
+            if (text.wrap && pen + step > W && lastSpace != std::string_view::npos && cp != ' ') {
+                lines[n++] = {begin, lastSpace, atSpace};
+                begin = i = lastSpace + 1;
+                pen = 0;
+                prev = 0;
+                lastSpace = std::string_view::npos;
+                continue;
+            }
+            pen += step;
+            prev = cp;
+        }
+    }
+
+    const int a = static_cast<int>(text.alignment);
+    const int column = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower
+    const float block = static_cast<float>(n - 1) * lineH + m.ascent + m.descent;
+    const float top = row == 0 ? H : row == 1 ? (H + block) * 0.5f : block;
+    const int outline = text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * canvasScale))) : 0;
+    const int layers = 1 + (text.outline ? 1 : 0) + (text.shadow ? 1 : 0);
+
+    // Faces first, at the front of the list.
+    for (int li = 0; li < n; ++li) {
+        const Line& line = lines[li];
+        float pen = std::round(column == 0 ? 0 : column == 1 ? (W - line.width) * 0.5f : W - line.width);
+        const float baseline = std::round(top - m.ascent - static_cast<float>(li) * lineH);
+        uint32_t prev = 0;
+        for (size_t i = line.begin; i < line.end;) {
+            const uint32_t cp = Next(s, i);
+            if (prev) pen += backend.Kerning(font, pixelSize, prev, cp);
+            prev = cp;
+            const UiBackend::Glyph* g = backend.GlyphOf(font, pixelSize, 0, cp);
+            if (!g) continue;
+            if (g->width > 0 && g->height > 0) {
+                if (L.glyphs.size() < static_cast<size_t>(L.count + 1) * static_cast<size_t>(layers))
+                    L.glyphs.resize(static_cast<size_t>(L.count + 1) * static_cast<size_t>(layers) + 16);
+                const float x0 = std::round(pen) + static_cast<float>(g->left);
+                const float y1 = baseline + static_cast<float>(g->top);
+                L.glyphs[static_cast<size_t>(L.count++)] = {x0,
+                                                            y1 - static_cast<float>(g->height),
+                                                            x0 + static_cast<float>(g->width),
+                                                            y1,
+                                                            g->u0,
+                                                            g->v0,
+                                                            g->u1,
+                                                            g->v1,
+                                                            g->texture,
+                                                            2};
+            }
+            pen += g->advance;
+        }
+    }
+    if (layers == 1) return;
+
+    // Shadows, then outlines, then faces: no outline covers a neighbouring face.
+    const int faces = L.count;
+    for (int i = faces - 1; i >= 0; --i)
+        L.glyphs[static_cast<size_t>(i + (layers - 1) * faces)] = L.glyphs[static_cast<size_t>(i)];
+    const Text::Glyph* face = &L.glyphs[static_cast<size_t>((layers - 1) * faces)];
+    int out = 0;
+    if (text.shadow) {
+        const float dx = std::round(text.shadowOffset.x * canvasScale),
+                    dy = std::round(text.shadowOffset.y * canvasScale);
+        for (int i = 0; i < faces; ++i) {
+            Text::Glyph g = face[i];
+            g.x0 += dx;
+            g.x1 += dx;
+            g.y0 += dy;
+            g.y1 += dy;
+            g.layer = 0;
+            L.glyphs[static_cast<size_t>(out++)] = g;
+        }
+    }
+    if (text.outline) {
+        // Outline bitmaps are their face grown on every side: centre one on the other.
+        size_t k = 0;
+        for (int li = 0; li < n; ++li)
+            for (size_t i = lines[li].begin; i < lines[li].end;) {
+                const uint32_t cp = Next(s, i);
+                const UiBackend::Glyph* g = backend.GlyphOf(font, pixelSize, 0, cp);
+                if (!g || g->width <= 0 || g->height <= 0) continue;
+                const Text::Glyph& f = face[k++];
+                const UiBackend::Glyph* o = backend.GlyphOf(font, pixelSize, outline, cp);
+                Text::Glyph og = f;
+                og.layer = 1;
+                if (o) {
+                    const float cx = std::round((f.x0 + f.x1 - static_cast<float>(o->width)) * 0.5f);
+                    const float cy = std::round((f.y0 + f.y1 - static_cast<float>(o->height)) * 0.5f);
+                    og = {cx,
+                          cy,
+                          cx + static_cast<float>(o->width),
+                          cy + static_cast<float>(o->height),
+                          o->u0,
+                          o->v0,
+                          o->u1,
+                          o->v1,
+                          o->texture,
+                          1};
+                }
+                L.glyphs[static_cast<size_t>(out++)] = og;
+            }
+    }
+    L.count = faces * layers;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+#include <deque>
+#include <vector>
+
+#include "platform/core/Current.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/UiElement.h"
+
+namespace platform {
+
+class Canvas;
+class Component;
+class GameObject;
+
+// The UI's state, one per engine: the enabled canvases, the last layout, the pointer gesture in
+// progress and the sprites read from the atlases. Reached by Canvas, EventSystem and
+// SpriteLibrary; the Engine owns it and it outlives the scenes.
+class UiWorld : public Current<UiWorld> {
+public:
+    struct Gesture {
+        bool pressing = false;  // a press was seen and not yet released
+        bool dragging = false;
+        Ref<Component> press;        // the click handler pressed on
+        Ref<GameObject> dragObject;  // where drag handlers wait
+        PointerEventData data;
+    };
+    struct Sprites {
+        bool loaded = false;
+        std::vector<SpriteLibrary::Atlas> atlases;
+        std::deque<Sprite> sprites;  // stable addresses
+    };
+
+    std::vector<Canvas*> canvases;  // enabled, in the order they came
+    std::vector<Canvas*> sorted;
+    std::vector<UiElement> elements;
+    Gesture gesture;
+    Sprites sprites;
+
+private:
+    friend class Engine;
+    UiWorld() {
+        canvases.reserve(16);
+        sorted.reserve(16);
+        elements.reserve(1024);
+    }
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// The atlas index: sprites found by name with their pixels and borders, and faults in the index
+// stopped with a message naming the file, the sprite and the field.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/content/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/SpriteLibrary.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SpriteLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("tolvane-sprites-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "ui");
+    }
+    void TearDown() override {
+        engine_.reset();
+        fs::remove_all(root_);
+    }
+    // An engine whose assets hold only this atlas index.
+    void WithIndex(const std::string& json) {
+        engine_.reset();
+        std::ofstream(root_ / "ui" / "atlas.json") << json;
+        Engine::Settings settings;
+        settings.assets = root_.string();
+        engine_.emplace(settings);
+    }
+    fs::path root_;
+    std::optional<Engine> engine_;
+};
+
+TEST_F(SpriteLibraryTest, TheGamesAtlasHoldsEveryIconAndPanelTheScreensName) {
+    engine_.emplace();
+    for (const char* name : {"coin",  "play",    "settings", "sound_on", "sound_off",   "music_on",      "music_off",
+                             "home",  "skins",   "gift",     "share",    "social_chat", "social_people", "rate",
+                             "close", "warning", "bar",      "button",   "circle",      "panel"}) {
+        SCOPED_TRACE(name);
+        const Sprite* sp = SpriteLibrary::Find(name);
+        ASSERT_TRUE(sp);
+        EXPECT_GT(sp->pixels.width, 0);
+    }
+    const Sprite* panel = SpriteLibrary::Find("panel");
+    EXPECT_TRUE(panel->hasBorder()) << "panels are nine-sliced";
+    EXPECT_FALSE(SpriteLibrary::Find("nope"));
+}
+
+TEST_F(SpriteLibraryTest, FaultsInTheIndexNameTheFileTheSpriteAndTheField) {
+    const struct {
+        const char* what;
+        const char* sprites;
+        const char* message;
+    } cases[] = {
+        {"outside the atlas", R"({"a": {"x": 60, "y": 0, "w": 10, "h": 10}})", "lies outside the atlas"},
+        {"a missing number", R"({"a": {"x": 0, "y": 0, "w": 10}})", "expected a number"},
+        {"borders wider than the sprite", R"({"a": {"x": 0, "y": 0, "w": 10, "h": 10, "border": [6, 0, 6, 0]}})",
+         "borders must fit inside the sprite"},
+        {"a border that is no number", R"({"a": {"x": 0, "y": 0, "w": 10, "h": 10, "border": [1, "2", 1, 1]}})",
+         "expected [left, bottom, right, top]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WithIndex(std::string(R"({"image": "atlas.png", "width": 64, "height": 64, "sprites": )") + c.sprites + "}");
+        try {
+            (void)SpriteLibrary::Find("a");
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("assets/ui/atlas.json"), std::string::npos) << m;
+            EXPECT_NE(m.find("\"a\""), std::string::npos) << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The UI pass in a real window: where rectangles land in pixels, colour, alpha and fill, text
+// drawn inside its rectangle, the UI over the 3D scene, and the draws it takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "WindowTestKit.h"
+#include "platform/content/Content.h"
+#include "platform/content/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/device/sdl/SdlWindow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/gles3/GlesRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+
+using namespace platform;
+using namespace windowtest;
+
+namespace {
+
+// At 540 x 960 the canvas scale is 0.5: one pixel is two canvas units.
+const char* const kScreen = R"([
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "Red", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                    "anchoredPosition": [40, -40], "sizeDelta": [200, 200]},
+                                   {"type": "Image", "color": [1, 0, 0, 1]}]},
+    {"name": "Glass", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                      "anchoredPosition": [140, -140], "sizeDelta": [200, 200]},
+                                     {"type": "Image", "color": [0, 0, 1, 0.5]}]},
+    {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+                                    "anchoredPosition": [100, 0], "sizeDelta": [800, 60]},
+                                   {"type": "Image", "color": [0, 1, 0, 1], "fillAmount": 0.25}]},
+    {"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                      "anchoredPosition": [0, 100], "sizeDelta": [800, 400]},
+                                     {"type": "Image", "sprite": "button", "imageType": "Sliced", "color": "#ffffff"}],
+     "children": [{"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                    "sizeDelta": [0, -14]},
+                                                   {"type": "Text", "text": "PLAY 42", "font": "title", "fontSize": 120,
+                                                    "color": [0, 0, 0, 1]}]}]}]}
+])";
+
+class UiRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TOLVANE_SKIP_WITHOUT_DISPLAY();
+        std::string error;
+        SdlWindow::Settings settings = SmallWindow();
+        settings.width = 540;
+        settings.height = 960;
+        ASSERT_EQ(window_.Open(settings, error), SdlWindow::OpenResult::Ok) << error;
+        ASSERT_TRUE(renderer_.Init(error)) << error;
+        renderer_.multisample(0);
+        opened_ = true;
+        engine_.emplace();
+        SceneManager::SetBuilder([](const std::string&, Scene& into, int&, int, bool& finished, std::string& err) {
+            try {
+                Content::BuildFromText("scenes/Ui.json", std::string(R"({"objects": )") + kScreen + "}", into);
+            } catch (const ContentError& e) {
+                err = e.what();
+                return false;
+            }
+            finished = true;
+            return true;
+        });
+        ASSERT_TRUE(SceneManager::LoadNow("Ui", error)) << error;
+        ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
+    }
+    void TearDown() override {
+        if (!opened_) return;
+        engine_.reset();
+        renderer_.Shutdown();
+        window_.Close();
+        Screen::Reset();
+    }
+    Picture Draw() {
+        window_.PollEvents();
+        int w = 0, h = 0;
+        window_.drawableSize(w, h);
+        renderer_.Draw(w, h);
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(renderer_.ReadPixels(p.width, p.height, p.rgb, error)) << error;
+        window_.Swap();
+        return p;
+    }
+    static GameObject* Find(const char* path) { return SceneManager::GetActiveScene().Find(path); }
+
+    SdlWindow window_;
+    GlesRenderer renderer_;
+    bool opened_ = false;
+    std::optional<Engine> engine_;  // made once the window is open, dropped before it closes
+};
+
+// Picture rows run top down; canvas positions above are from the top left.
+TEST_F(UiRenderTest, ImagesLandOnTheirPixelsWithTheirColourAlphaAndFill) {
+    const Picture p = Draw();
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 960);
+    const struct {
+        const char* what;
+        int x, y;
+        Rgb want;
+    } probes[] = {
+        {"red square, inside its corner", 21, 21, {255, 0, 0}},
+        {"left of the red square: nothing", 18, 40, {0, 0, 0}},
+        {"red under half-alpha blue", 90, 90, {128, 0, 128}},
+        {"half-alpha blue over nothing", 150, 150, {0, 0, 128}},
+        {"green bar, inside its first quarter", 55, 480, {0, 255, 0}},
+        {"green bar, past its fill", 200, 480, {0, 0, 0}},
+        {"white panel, between its edge and the label", 90, 730, {255, 255, 255}},
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        EXPECT_LE(Distance(p.at(probe.x, probe.y), probe.want), 3)
+            << p.at(probe.x, probe.y).r << "," << p.at(probe.x, probe.y).g << "," << p.at(probe.x, probe.y).b;
+    }
+    EXPECT_EQ(renderer_.uiDrawCalls(), 1) << "the atlas, the glyphs and the white texel share one draw";
+    EXPECT_EQ(RenderWorld::drawCalls(), 1) << "no camera: the UI is all there is";
+}
+
+TEST_F(UiRenderTest, TextIsDrawnInsideItsRectangleAndLaidOutOnlyWhenItChanges) {
+    const Picture p = Draw();
+    EXPECT_EQ(renderer_.uiTextLayouts(), 1) << "the first draw lays the label out";
+    // The panel covers x 70..470, y 710..910 (top down); its label is black glyphs on white.
+    auto dark = [](Rgb c) { return c.r + c.g + c.b < 150; };
+    int inside = 0, edges = 0;
+    int left = 540, right = -1, top = 960, bottom = -1;  // the ink's box
+    for (int y = 712; y < 908; ++y)
+        for (int x = 92; x < 448; ++x)  // clear of the rounded corners
+            if (dark(p.at(x, y))) {
+                ++inside;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    for (int y = 735; y < 885; ++y) {
+        if (dark(p.at(72, y))) ++edges;
+        if (dark(p.at(467, y))) ++edges;
+    }
+    EXPECT_GT(inside, 800) << "a 60 px title face leaves thick dark strokes";
+    EXPECT_EQ(edges, 0) << "nothing dark at the panel's edges";
+    EXPECT_NEAR((left + right) / 2.0, 270, 4) << "centred across: " << left << ".." << right;
+
+    EXPECT_NEAR((top + bottom) / 2.0, 810, 8) << "centred within the label's rectangle";
+    EXPECT_NEAR(bottom - top, 42, 6) << "capitals of a 60 px face";
+
+    Draw();
+    EXPECT_EQ(renderer_.uiTextLayouts(), 0) << "unchanged text is not laid out again";
+    Find("Canvas/Panel")->GetComponent<RectTransform>()->anchoredPosition = {0, 160};
+    Draw();
+    EXPECT_EQ(renderer_.uiTextLayouts(), 0) << "a moved rectangle keeps its layout";
+    Find("Canvas/Panel/Label")->GetComponent<Text>()->SetText("PLAY 43");
+    Draw();
+    EXPECT_EQ(renderer_.uiTextLayouts(), 1);
+}
+
+TEST_F(UiRenderTest, TheUiIsDrawnOverTheSceneInItsOwnDraw) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    go->AddComponent<Camera>()->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+    const Picture p = Draw();
+    EXPECT_LE(Distance(p.at(21, 21), {255, 0, 0}), 3) << "the UI covers the sky";
+    EXPECT_LE(Distance(p.at(300, 100), ToRgb({0.1f, 0.2f, 0.3f, 1})), 3) << "the sky where there is no UI";
+    EXPECT_EQ(RenderWorld::drawCalls(), renderer_.uiDrawCalls()) << "a sky without a background mesh is a clear";
+    EXPECT_LE(renderer_.uiDrawCalls(), 4);
+}
+
+}  // namespace
