@@ -20,7 +20,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
-#include "platform/device/DeviceSetup.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerScript.h"
 #include "platform/store/SettingsStore.h"
@@ -83,10 +82,13 @@ int RunApp(const Options& o) {
     settings.seed = o.seed.value_or(0);
     if (o.trace) settings.trace = stdout;
     settings.store = &store;
+    settings.dataFolder = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    settings.now = o.now;
+    settings.pushMessages = o.pushMessages;
+    settings.headless = o.headless;
     window.Provide(settings);
     Engine engine(settings);
     AdNetworks::SetCommandLine(o.ads);
-    const DeviceSetup device(o.dataDir.empty() ? DefaultDataDir() : o.dataDir, o.now, o.pushMessages, o.headless);
 
     const std::string first = FirstScene(o);
     try {

@@ -28,10 +28,6 @@ protected:
         SetClock("2026-03-07 10:00:00");
         platform::Clock::Set(&clock_);
     }
-    void TearDown() override {
-        platform::Clock::Set(nullptr);
-        ServicesFixture::TearDown();
-    }
     void SetClock(const char* at) {
         std::string error;
         auto t = LocalDateTime::Parse(at);

@@ -28,11 +28,6 @@ protected:
         ASSERT_NE(PlaceServices(), nullptr);
         RatingPrompt::SetDialogHook([this](bool forced) { dialogs.push_back(forced); });
     }
-    void TearDown() override {
-        RatingPrompt::SetDialogHook(nullptr);
-        RatingPrompt::Reset();
-        ServicesFixture::TearDown();
-    }
     template <class T>
     static void Create() {
         platform::GameObject::Create("Prompt")->AddComponent<T>();
@@ -97,10 +92,13 @@ TEST(RatingPromptKeyTest, ContentNamesCannotTakeTheRatingKey) {
 
 class PushMessageTest : public servicestest::ServicesFixture {
 protected:
-    void TearDown() override {
-        PushMessaging::Reset();
-        ServicesFixture::TearDown();
+    // Drops the fixture's engine for one made with `settings` (on the same store).
+    void NewEngine(platform::Engine::Settings settings) {
+        engine_.reset();
+        settings.store = store_.get();
+        engine_.emplace(settings);
     }
+    static void CreateController() { platform::GameObject::Create("Push")->AddComponent<PushMessageController>(); }
 };
 
 TEST_F(PushMessageTest, LogsEachSenderEscapedAndNeverTheToken) {
@@ -128,6 +126,48 @@ TEST_F(PushMessageTest, LogsEachSenderEscapedAndNeverTheToken) {
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(log.lines[i + 1], "Received a new message from: " + cases[i].logged);
     EXPECT_EQ(log.All().find(PushMessaging::Token()), std::string::npos);
+}
+
+// The engine's settings post the run's messages; a window has no push service.
+TEST_F(PushMessageTest, EngineSettingsDeliverTheirMessagesOnlyHeadless) {
+    struct Case {
+        bool headless;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {true, {"Received a new message from: Ops", "Received a new message from: a\\x0ab"}},
+        {false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headless ? "headless" : "window");
+        platform::Engine::Settings settings;
+        settings.pushMessages = {"Ops", "a\nb"};
+        settings.headless = c.headless;
+        NewEngine(settings);
+        devicetest::LogLines log;
+        CreateController();
+        Frame();
+        EXPECT_EQ(log.lines, c.logged);
+    }
+}
+
+// What one engine's push client and popup hold ends with it: the next engine has no message
+// waiting and no popup open.
+TEST_F(PushMessageTest, ANewEngineHasNoWaitingMessageAndNoOpenPopup) {
+    PushMessaging::Post("left over");
+    RatingPrompt::SetDialogHook([](bool) {});
+    ASSERT_TRUE(RatingPrompt::Request(true, nullptr));
+    ASSERT_TRUE(RatingPrompt::IsOpen());
+    NewEngine({});
+    EXPECT_FALSE(RatingPrompt::IsOpen());
+    RatingPrompt::SetDialogHook([](bool) {});
+    EXPECT_TRUE(RatingPrompt::Request(true, nullptr)) << "a popup can open again";
+    devicetest::LogLines log;
+    CreateController();
+    Frame();
+    EXPECT_TRUE(log.lines.empty()) << log.All();
+    PushMessaging::Post("now");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Received a new message from: now"});
 }
 
 // The whole program: a headless run with --push-message writes the line to its log, and the

@@ -31,13 +31,6 @@ protected:
         share_ = PlaceServices()->ShareManager();
         ASSERT_NE(share_, nullptr);
     }
-    void TearDown() override {
-        ScreenCapture::SetSource(nullptr);
-        platform::ShareSheet::SetToastHook(nullptr);
-        platform::DataFolder::Set("");
-        ServicesFixture::TearDown();
-    }
-
     // The screen is a 4 x 2 picture of one grey level; `ok` false makes the capture fail.
     void ScreenShows(uint8_t grey, int width = 4, bool ok = true) {
         ScreenCapture::SetSource([=](ScreenCapture::Image& out, std::string& error) {

@@ -9,7 +9,8 @@
 #include "platform/content/Content.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/device/NullDevice.h"
+#include "platform/device/Device.h"
+#include "platform/device/PushMessaging.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
@@ -41,7 +42,7 @@ bool Live(const Component* c) { return !c->IsDestroyed() && c->gameObject().acti
 Engine::Engine(const Settings& settings)
     : input_(new Input),
       store_(new MainStore(settings.store)),
-      device_(new Device(settings.device, settings.capture)),
+      device_(new Device(settings.device, settings.capture, settings.dataFolder)),
       audio_(new AudioWorld(settings.audio)),
       ads_(new AdWorld),
       render_(new RenderWorld),
@@ -51,6 +52,9 @@ Engine::Engine(const Settings& settings)
       content_(new Content(settings.assets)) {
     if (settings.seed) Random::InitState(*settings.seed);
     if (settings.trace) Trace::Enable(true, settings.trace);
+    if (settings.now) device_->StartClock(*settings.now);
+    if (settings.headless)
+        for (const std::string& sender : settings.pushMessages) PushMessaging::Post(sender);
     components_.reserve(4096);
     startQueue_.reserve(256);
     startBatch_.reserve(256);

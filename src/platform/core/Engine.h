@@ -15,6 +15,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/device/LocalDateTime.h"
 #include "platform/device/ScreenCapture.h"
 
 namespace platform {
@@ -61,6 +62,13 @@ public:
         DeviceBackend* device = nullptr;
         AudioBackend* audio = nullptr;
         ScreenCapture::Source capture;
+        // The device services: where settings.db and screenshot.png live (empty: nowhere), the
+        // local time the device clock starts at (unset: the system clock), and the push
+        // messages that arrive, which only a headless run gets (a window has no push service).
+        std::string dataFolder;
+        std::optional<LocalDateTime> now;
+        std::vector<std::string> pushMessages;
+        bool headless = true;
     };
     Engine() : Engine(Settings{}) {}
     explicit Engine(const Settings& settings);

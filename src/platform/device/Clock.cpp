@@ -5,19 +5,17 @@
 #include <ctime>
 
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 
 namespace platform {
 
-namespace {
-const Clock* gClock = nullptr;
-}  // namespace
-
 const Clock& Clock::Current() {
     static const SystemClock system;
-    return gClock ? *gClock : system;
+    const Clock* set = Device::current().clock;
+    return set ? *set : system;
 }
 
-void Clock::Set(const Clock* clock) { gClock = clock; }
+void Clock::Set(const Clock* clock) { Device::current().clock = clock; }
 
 LocalDateTime LocalTimeOf(double epochSeconds) {
     const double whole = std::floor(epochSeconds);

@@ -13,7 +13,8 @@ public:
     virtual ~Clock() = default;
     virtual LocalDateTime Now() const = 0;
 
-    // The clock the game reads: the system clock unless one was set.
+    // The clock the running engine's game reads: the system clock unless one was set or the
+    // engine was started at a given time.
     static const Clock& Current();
     static void Set(const Clock* clock);  // null: back to the system clock
 };

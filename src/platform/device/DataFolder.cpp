@@ -2,20 +2,15 @@
 
 #include <utility>
 
+#include "platform/device/Device.h"
+
 namespace platform {
 
-namespace {
-std::string& Current() {
-    static std::string path;
-    return path;
-}
-}  // namespace
-
-const std::string& DataFolder::Path() { return Current(); }
-void DataFolder::Set(std::string path) { Current() = std::move(path); }
+const std::string& DataFolder::Path() { return Device::current().dataFolder; }
+void DataFolder::Set(std::string path) { Device::current().dataFolder = std::move(path); }
 
 std::string DataFolder::File(const std::string& name) {
-    const std::string& dir = Current();
+    const std::string& dir = Path();
     if (dir.empty()) return "";
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }

@@ -3,8 +3,8 @@
 
 namespace platform {
 
-// The application's persistent data folder (settings.db and screenshot.png live there). Set by
-// the application at start-up; empty while there is none (tests, an in-memory store).
+// The application's persistent data folder (settings.db and screenshot.png live there): the
+// running engine's, given in its settings; empty while there is none (tests, an in-memory store).
 class DataFolder {
 public:
     static const std::string& Path();

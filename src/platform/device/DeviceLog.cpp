@@ -3,20 +3,16 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/device/Device.h"
+
 namespace platform {
 
-namespace {
-DeviceLog::Sink& CurrentSink() {
-    static DeviceLog::Sink sink;
-    return sink;
-}
-}  // namespace
-
-void DeviceLog::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void DeviceLog::SetSink(Sink sink) { Device::current().logSink = std::move(sink); }
 
 void DeviceLog::Write(std::string_view line) {
-    if (CurrentSink()) {
-        CurrentSink()(line);
+    // With no engine running the lines go to stderr.
+    if (const Device* d = Device::currentOrNull(); d && d->logSink) {
+        d->logSink(line);
         return;
     }
     std::fprintf(stderr, "tolvane: %.*s\n", static_cast<int>(line.size()), line.data());

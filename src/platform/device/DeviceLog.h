@@ -10,7 +10,7 @@ namespace platform {
 class DeviceLog {
 public:
     static void Write(std::string_view line);
-    // Tests read the lines here instead (null: stderr again).
+    // Tests read the running engine's lines here instead (null: stderr again).
     using Sink = std::function<void(std::string_view line)>;
     static void SetSink(Sink sink);
     // Text from outside made safe for one log line: control characters and backslashes as

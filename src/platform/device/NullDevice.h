@@ -1,11 +1,8 @@
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/core/Current.h"
 #include "platform/device/DeviceBackend.h"
-#include "platform/device/ScreenCapture.h"
 
 namespace platform {
 
@@ -24,21 +21,6 @@ public:
 private:
     std::vector<std::string> opened_;
     std::string clipboard_;
-};
-
-// The engine's device: the backend in use (the window's, when there is one) with the null one
-// standing in, and where screen pictures come from.
-class Device : public Current<Device> {
-private:
-    friend class Engine;
-    friend class DeviceBackend;
-    friend class NullDevice;
-    friend class ScreenCapture;
-    Device(DeviceBackend* backend, ScreenCapture::Source capture) : backend_(backend), capture_(std::move(capture)) {}
-
-    NullDevice null_;
-    DeviceBackend* backend_;
-    ScreenCapture::Source capture_;
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/Event.h"
 
@@ -9,7 +8,8 @@ namespace platform {
 
 // The push-messaging client: a registration token and messages, announced through two events.
 // The desktop has no push service, so nothing arrives in a window; headless, messages are
-// posted by tests and by --push-message and wait for a subscriber.
+// posted by tests and by --push-message and wait for a subscriber. What waits, and whether a
+// subscriber connected, belongs to the running engine.
 class PushMessaging {
 public:
     static inline Event<std::string_view> TokenReceived;    // the registration token
@@ -21,11 +21,6 @@ public:
     static void Post(std::string_view sender);
     // The token the headless client hands out.
     static std::string_view Token();
-    static void Reset();  // forgets waiting messages and the connection (tests, shutdown)
-
-private:
-    static inline bool connected_ = false;
-    static inline std::vector<std::string> waiting_;
 };
 
 }  // namespace platform

@@ -3,20 +3,13 @@
 #include <utility>
 
 #include "platform/core/Trace.h"
+#include "platform/device/Device.h"
 #include "platform/store/Prefs.h"
 
 namespace platform {
 
 namespace {
-struct PromptState {
-    RatingPrompt::DialogHook hook;
-    std::function<void()> onRate;
-    bool open = false;
-};
-PromptState& S() {
-    static PromptState s;
-    return s;
-}
+Device::Rating& S() { return Device::current().rating; }
 }  // namespace
 
 void RatingPrompt::SetDialogHook(DialogHook hook) { S().hook = std::move(hook); }
@@ -27,11 +20,6 @@ RatingPrompt::State RatingPrompt::Stored() {
 }
 
 bool RatingPrompt::IsOpen() { return S().open; }
-
-void RatingPrompt::Reset() {
-    S().open = false;
-    S().onRate = nullptr;
-}
 
 bool RatingPrompt::Request(bool forced, std::function<void()> onRate) {
     if (!S().hook || S().open) return false;

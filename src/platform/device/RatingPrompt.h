@@ -25,7 +25,6 @@ public:
     static void Respond(Answer answer);
     static bool IsOpen();
     static State Stored();
-    static void Reset();  // closes an open popup without an answer (tests, shutdown)
 };
 
 }  // namespace platform

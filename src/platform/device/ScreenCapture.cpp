@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "platform/device/NullDevice.h"
+#include "platform/device/Device.h"
 #include "platform/device/stb/PngFile.h"
 
 namespace platform {
 
-void ScreenCapture::SetSource(Source source) { Device::current().capture_ = std::move(source); }
-bool ScreenCapture::Available() { return static_cast<bool>(Device::current().capture_); }
+void ScreenCapture::SetSource(Source source) { Device::current().capture = std::move(source); }
+bool ScreenCapture::Available() { return static_cast<bool>(Device::current().capture); }
 
 bool ScreenCapture::Capture(Image& out, std::string& error) {
-    const Source& source = Device::current().capture_;
+    const Source& source = Device::current().capture;
     if (!source) {
         error = "nothing is drawn (no renderer)";
         return false;

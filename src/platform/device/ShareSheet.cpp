@@ -5,19 +5,11 @@
 #include <utility>
 
 #include "platform/core/Trace.h"
-#include "platform/device/DeviceBackend.h"
-#include "platform/device/DeviceLog.h"
+#include "platform/device/Device.h"
 
 namespace platform {
 
-namespace {
-ShareSheet::ToastHook& Toast() {
-    static ShareSheet::ToastHook hook;
-    return hook;
-}
-}  // namespace
-
-void ShareSheet::SetToastHook(ToastHook hook) { Toast() = std::move(hook); }
+void ShareSheet::SetToastHook(ToastHook hook) { Device::current().toastHook = std::move(hook); }
 
 void ShareSheet::Share(const ShareRequest& request) {
     std::string file = request.filePath;
@@ -30,7 +22,7 @@ void ShareSheet::Share(const ShareRequest& request) {
     std::string clip = request.text;
     if (!file.empty()) clip += "\n" + file;
     DeviceBackend::Current().SetClipboardText(clip);
-    if (Toast()) Toast()(kCopiedToast);
+    if (const ToastHook& toast = Device::current().toastHook) toast(kCopiedToast);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -21,10 +22,9 @@ LocalDateTime At(const char* text) {
     return t.value_or(LocalDateTime{});
 }
 
-// An engine for the game time the started clock runs with.
+// An engine for the game time the started clock runs with; the clock set in a case goes with it.
 class ClockTest : public ::testing::Test {
 protected:
-    void TearDown() override { Clock::Set(nullptr); }
     static void Advance(double seconds) {
         std::string error;
         ASSERT_TRUE(platform::Engine::Frame(seconds, false, error)) << error;
@@ -143,6 +143,22 @@ TEST_F(ClockTest, SystemClockIsTheDefaultAndReadsTheLocalTimeNow) {
     const double apart = now.SecondsSince(expected);
     EXPECT_GE(apart, 0);
     EXPECT_LT(apart, 5);
+}
+
+// The engine's setting starts its clock; the next engine knows nothing of it.
+TEST(EngineClockTest, AnEngineStartedAtATimeRunsFromItAndTheNextOneReadsTheSystemClock) {
+    devicetest::ScopedTimeZone tz("UTC");
+    {
+        platform::Engine::Settings settings;
+        settings.now = At("2026-03-07 23:59:30");
+        platform::Engine engine(settings);
+        EXPECT_EQ(Clock::Current().Now().ToString(), "2026-03-07 23:59:30");
+        std::string error;
+        ASSERT_TRUE(platform::Engine::Frame(31, false, error)) << error;
+        EXPECT_EQ(Clock::Current().Now().ToString(), "2026-03-08 00:00:01");
+    }
+    platform::Engine fresh;
+    EXPECT_EQ(typeid(Clock::Current()), typeid(platform::SystemClock));
 }
 
 }  // namespace
