@@ -101,7 +101,6 @@ void Begin(std::optional<Engine>& engine, SettingsStore& store) {
     if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) settings.assets = assets;
     settings.store = &store;
     engine.emplace(settings);
-    Screen::Reset();
     Content::LoadTemplates();
     Engine::hooks().pollInput = [] { Input::BeginFrame(); };
 }

@@ -164,7 +164,6 @@ class UiAllocTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_.emplace();
-        platform::Screen::Reset();
         platform::SceneManager::SetBuilder(
             [](const std::string&, platform::Scene& into, int&, int, bool& finished, std::string&) {
                 platform::Content::BuildFromText("scenes/Ui.json", kScreen, into);

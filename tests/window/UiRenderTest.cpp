@@ -79,7 +79,6 @@ protected:
         engine_.reset();
         renderer_.Shutdown();
         window_.Close();
-        Screen::Reset();
     }
     Picture Draw() {
         window_.PollEvents();

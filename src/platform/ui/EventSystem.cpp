@@ -128,6 +128,4 @@ bool EventSystem::ControlCenter(std::string_view name, Vector2& center) {
     return false;
 }
 
-void EventSystem::Reset() { S() = State{}; }
-
 }  // namespace platform

@@ -30,7 +30,6 @@ public:
 
     // Pixels the pointer must travel from the press before a drag starts.
     static inline float dragThreshold = 10;
-    static void Reset();
 };
 
 }  // namespace platform

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/ui/UiWorld.h"
+
 namespace platform {
 
 namespace {
-struct State {
-    int width = 540;
-    int height = 960;
-    float left = 0, bottom = 0, right = 0, top = 0;
-};
-State& S() {
-    static State s;
-    return s;
+using State = UiWorld::ScreenState;
+// With no engine running (a window opening before the game starts) the surface reads as the
+// default and a size set is dropped: the window sets it again as it polls each frame.
+const State& S() {
+    static const State fallback;
+    const UiWorld* ui = UiWorld::currentOrNull();
+    return ui ? ui->screen : fallback;
+}
+State* Writable() {
+    UiWorld* ui = UiWorld::currentOrNull();
+    return ui ? &ui->screen : nullptr;
 }
 }  // namespace
 
@@ -20,8 +25,10 @@ int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }
 
 void Screen::SetSize(int width, int height) {
-    S().width = std::max(width, 1);
-    S().height = std::max(height, 1);
+    State* s = Writable();
+    if (!s) return;
+    s->width = std::max(width, 1);
+    s->height = std::max(height, 1);
 }
 
 UiRect Screen::safeArea() {
@@ -32,13 +39,12 @@ UiRect Screen::safeArea() {
 }
 
 void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {
-    State& s = S();
-    s.left = std::max(left, 0.f);
-    s.bottom = std::max(bottom, 0.f);
-    s.right = std::max(right, 0.f);
-    s.top = std::max(top, 0.f);
+    State* s = Writable();
+    if (!s) return;
+    s->left = std::max(left, 0.f);
+    s->bottom = std::max(bottom, 0.f);
+    s->right = std::max(right, 0.f);
+    s->top = std::max(top, 0.f);
 }
-
-void Screen::Reset() { S() = State{}; }
 
 }  // namespace platform

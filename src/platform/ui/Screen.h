@@ -6,7 +6,7 @@ namespace platform {
 // The drawing surface the UI lays itself out on, in pixels with the origin bottom left (the
 // pointer's space). The window sets it as it polls; headless runs keep a portrait phone's size.
 // The safe area is the part no notch or rounded corner covers; phones set it, the desktop
-// window leaves it the whole screen.
+// window leaves it the whole screen. Each engine starts with its own, at 540 x 960.
 class Screen {
 public:
     [[nodiscard]] static int width();
@@ -15,8 +15,6 @@ public:
     // The screen less its insets, so it follows a resized window.
     [[nodiscard]] static UiRect safeArea();
     static void SetSafeAreaInsets(float left, float bottom, float right, float top);
-    // Back to 540 x 960 with no insets (tests).
-    static void Reset();
 };
 
 }  // namespace platform

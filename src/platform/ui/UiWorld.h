@@ -33,11 +33,19 @@ public:
         std::deque<Sprite> sprites;  // stable addresses
     };
 
+    // The drawing surface (Screen): a portrait phone's size until a window says otherwise.
+    struct ScreenState {
+        int width = 540;
+        int height = 960;
+        float left = 0, bottom = 0, right = 0, top = 0;
+    };
+
     std::vector<Canvas*> canvases;  // enabled, in the order they came
     std::vector<Canvas*> sorted;
     std::vector<UiElement> elements;
     Gesture gesture;
     Sprites sprites;
+    ScreenState screen;
 
 private:
     friend class Engine;

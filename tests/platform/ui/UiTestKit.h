@@ -20,13 +20,9 @@ class UiTest : public coretest::EngineTest {
 protected:
     void SetUp() override {
         coretest::EngineTest::SetUp();
-        platform::Screen::Reset();
         platform::Engine::hooks().pollInput = [] { platform::Input::BeginFrame(); };
     }
-    void TearDown() override {
-        coretest::EngineTest::TearDown();
-        platform::Screen::Reset();
-    }
+    void TearDown() override { coretest::EngineTest::TearDown(); }
 
     // Makes `objects` (a JSON list) the live scene and runs one frame.
     void Load(const std::string& objects) {
