@@ -23,6 +23,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/PointerScript.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/EventSystem.h"
 
 using namespace platform;
 
@@ -109,14 +110,29 @@ int RunApp(const Options& o) {
         status = 2;
     }
 
-    // Until the screens exist, an ended level is followed by the next attempt.
+    // Until the end-of-level screen exists, an ended level is followed by the next attempt.
     if (status == 0) AttemptRunner::Create(o.levels);
     std::optional<Autoplayer> autoplayer;
     if (Autoplayer::Mode mode; o.autoplay && Autoplayer::ParseMode(o.autoplayMode, mode))
         autoplayer.emplace(mode, o.seed.value_or(0));
 
-    Engine::hooks().pollInput = [&script, &autoplayer] {
-        script.Feed(Time::timeAsDouble(), [](const std::string&) {});
+    // A tap presses and lets go on the control's centre within one frame; a control that is not
+    // on screen ends the run, naming it.
+    std::string tapError;
+    Engine::hooks().pollInput = [&script, &autoplayer, &tapError] {
+        script.Feed(Time::timeAsDouble(), [&tapError](const std::string& control) {
+            if (!tapError.empty()) return;
+            Vector2 center;
+            if (!EventSystem::ControlCenter(control, center)) {
+                tapError = "script: tap at " + std::to_string(Time::timeAsDouble()) + " s: no control \"" + control +
+                           "\" on screen (unknown or hidden)";
+                Application::Quit();
+                return;
+            }
+            Input::Move(center);
+            Input::Press();
+            Input::Release();
+        });
         if (autoplayer) autoplayer->Feed();
         Input::BeginFrame();
     };
@@ -138,6 +154,10 @@ int RunApp(const Options& o) {
             }
         }
         if (status == 0) shots.ReportMissed(Time::timeAsDouble());
+    }
+    if (!tapError.empty()) {
+        std::fprintf(stderr, "tolvane: %s\n", tapError.c_str());
+        status = 2;
     }
     return status;
 }

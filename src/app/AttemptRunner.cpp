@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "screens/ViewManager.h"
 
 namespace {
 constexpr float kNextAttemptDelay = 1.f;
@@ -37,6 +38,12 @@ void AttemptRunner::OnGameStateChanged(Tolvane::IngameState state) {
 }
 
 platform::Routine AttemptRunner::CRNextAttempt() {
+    // By way of the loading screen, as every change of scene goes; content without the UI
+    // reloads the level directly.
+    if (ViewManager* views = ViewManager::Instance.get()) {
+        views->LoadScene(ViewManager::kIngame, kNextAttemptDelay);
+        co_return;
+    }
     co_await platform::WaitSeconds{kNextAttemptDelay};
-    platform::SceneManager::LoadScene("Ingame");
+    platform::SceneManager::LoadScene(ViewManager::kIngame);
 }

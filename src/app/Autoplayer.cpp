@@ -10,7 +10,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Mesh.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "player/RoadPathController.h"
+#include "screens/HomeViewController.h"
+#include "screens/ViewManager.h"
 
 using platform::Vector3;
 
@@ -21,6 +25,8 @@ constexpr float kOvershootMargin = 0.05f;
 constexpr float kShortMargin = 0.15f;
 // How far beyond the far edge a long road ends.
 constexpr float kLongBeyond = 2.f;
+// How long a player looks at the home screen before pressing play.
+constexpr double kHomeLook = 1.0;
 
 struct Span {
     float lo, hi;
@@ -121,7 +127,30 @@ float Autoplayer::PlanLength(const IngameManager& level, const RoadPathControlle
     return bestLength;
 }
 
+bool Autoplayer::FeedHome() {
+    const ViewManager* views = ViewManager::Instance.get();
+    const HomeViewController* home = views ? views->HomeViewController() : nullptr;
+    if (!home || !home->gameObject().activeInHierarchy()) {
+        homeSince_ = -1;
+        homeTapped_ = false;
+        return false;
+    }
+    const double now = platform::Time::timeAsDouble();
+    if (homeSince_ < 0) homeSince_ = now;
+    const platform::RectTransform* play = home->playBtnTrans.get();
+    platform::Vector2 center;
+    if (!homeTapped_ && play && now - homeSince_ >= kHomeLook - 1e-9 &&
+        platform::EventSystem::ControlCenter(play->gameObject().name, center)) {
+        platform::Input::Move(center);
+        platform::Input::Press();
+        platform::Input::Release();
+        homeTapped_ = true;
+    }
+    return true;
+}
+
 void Autoplayer::Feed() {
+    if (FeedHome()) return;
     IngameManager* level = IngameManager::Instance.get();
     RoadPathController* road = level ? level->NewestRoadPathControl() : nullptr;
     const bool playing = level && level->IngameState() == Tolvane::IngameState::Ingame_Playing;

@@ -16,6 +16,7 @@ class IngameManager;
 //   long    beyond the far edge (an overshoot)
 //   random  one of the four for each road, drawn from its own generator seeded by --seed, so
 //           the game's own random sequence is the same as with a human player
+// On the home screen it presses play, as a player would once the screen has settled.
 // A road grows in whole frames, so the end it can reach lies on a grid of one frame's growth;
 // of those ends it aims for the one deepest inside the wanted span.
 class Autoplayer {
@@ -33,6 +34,8 @@ private:
     // The road length (scale along its growth axis) to release at, for this frame's step.
     float PlanLength(const IngameManager& level, const RoadPathController& road, float step);
     Mode Draw();
+    // True while the home screen is up (it presses play there once per showing).
+    bool FeedHome();
 
     Mode mode_;
     Mode current_;
@@ -40,4 +43,6 @@ private:
     bool holding_ = false;
     float target_ = 0;
     platform::Ref<RoadPathController> road_;
+    double homeSince_ = -1;  // game time the home screen was first seen up, -1: not up
+    bool homeTapped_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/math/Quaternion.h"
@@ -24,6 +25,7 @@
 #include "platform/store/Prefs.h"
 #include "player/PlayerController.h"
 #include "player/RoadPathController.h"
+#include "screens/ViewManager.h"
 #include "services/ServicesManager.h"
 #include "services/SoundClip.h"
 #include "services/SoundManager.h"
@@ -415,8 +417,11 @@ bool IngameManager::IsRewardedVideoAdReady() const {
 
 // --- parts of the game that arrive later -------------------------------------------------------
 
-// The view manager shows the in-game view from here once it exists.
-void IngameManager::NotifyLoadingSceneDone() {}
+// Shows the in-game view, whose container subscribes to the state changes before the first.
+void IngameManager::NotifyLoadingSceneDone() {
+    if (ViewManager* views = ViewManager::Instance.get())
+        views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
+}
 
 // The HUD's level bar fills from here once it exists.
 void IngameManager::UpdateLevelProgress(float, float) {}

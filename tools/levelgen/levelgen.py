@@ -341,6 +341,8 @@ def scene():
                 ("Confetti_Center", [0, 0.3, 0.8], "#ffd23f")]
     objects = [
         {"template": "Services"},
+        # The UI: the first scene's canvas and its view manager stay for the whole run.
+        {"template": "Canvas"},
         {"name": "Level", "components": [{
             "type": "IngameManager",
             "testingLevel": 0,

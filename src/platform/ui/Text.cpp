@@ -53,6 +53,7 @@ void Text::SetText(std::string_view s) {
     if (s == text_) return;
     text_.assign(s.data(), s.size());  // reuses the capacity it has
     ++version_;
+    if (onAnyChange) onAnyChange(*this);
 }
 
 void Text::SetText(long long value) {

@@ -54,6 +54,10 @@ public:
     void SetText(long long value);
     // Grows each time the text changes.
     [[nodiscard]] uint64_t version() const { return version_; }
+    // Called after every change of a text; the trace hooks in here and keeps in
+    // `tracedVersion` the version it reported last.
+    static inline void (*onAnyChange)(Text&) = nullptr;
+    uint64_t tracedVersion = 0;
 
     // The font file a font name stands for, or empty when there is none.
     [[nodiscard]] static std::string FontPath(std::string_view name);
