@@ -126,6 +126,20 @@ TEST_F(UiRenderTest, ImagesLandOnTheirPixelsWithTheirColourAlphaAndFill) {
     EXPECT_EQ(RenderWorld::drawCalls(), 1) << "no camera: the UI is all there is";
 }
 
+// A screen of texts and plain blocks only never loads the atlas: the glyph page alone must be a
+// texture the sampler can read.
+TEST_F(UiRenderTest, AScreenWithoutAnySpriteDrawsItsBlocksAndTexts) {
+    Find("Canvas/Panel")->GetComponent<Image>()->sprite = nullptr;
+    Find("Canvas/Panel/Label")->GetComponent<Text>()->color = {1, 0, 0, 1};
+    const Picture p = Draw();
+    EXPECT_LE(Distance(p.at(90, 730), {255, 255, 255}), 3) << "the white panel";
+    EXPECT_LE(Distance(p.at(21, 21), {255, 0, 0}), 3) << "the red square";
+    int red = 0;
+    for (int y = 712; y < 908; ++y)
+        for (int x = 92; x < 448; ++x) red += p.at(x, y).r > 200 && p.at(x, y).g < 60;
+    EXPECT_GT(red, 800) << "the label's red strokes on the white panel";
+}
+
 TEST_F(UiRenderTest, TextIsDrawnInsideItsRectangleAndLaidOutOnlyWhenItChanges) {
     const Picture p = Draw();
     EXPECT_EQ(renderer_.uiTextLayouts(), 1) << "the first draw lays the label out";

@@ -158,6 +158,9 @@ bool GlesUiPass::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
     s.pixels.assign(static_cast<size_t>(kWhite) * kWhite * 4, 255);
     glTexSubImage2D(GL_TEXTURE_2D, 0, kPage - kWhite, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+    // Its levels exist from the start: a screen without sprites never uploads the atlas, and a
+    // mipmapped filter on a texture without its levels reads opaque black.
+    glGenerateMipmap(GL_TEXTURE_2D);
     s.pixels.clear();
     s.pixels.shrink_to_fit();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
