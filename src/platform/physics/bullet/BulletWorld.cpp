@@ -27,6 +27,7 @@ constexpr float kHullMargin = 0.01f;
 // Objects beyond the bounds still collide, only the broadphase gets coarse there.
 constexpr unsigned kMaxObjects = 4096;
 constexpr float kWorldHalfExtent = 100000;
+constexpr int kPairPool = 512;
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -133,7 +134,12 @@ struct BulletWorld::Impl {
     ~Impl() { DestroyWorld(); }
 
     void CreateWorld() {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        btDefaultCollisionConstructionInfo info;
+        // The pools hold every pair the course has at once with room to spare; a bigger pool
+        // only costs start-up time (Bullet clears it), and past it Bullet falls back to the heap.
+        info.m_defaultMaxPersistentManifoldPoolSize = kPairPool;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPool;
+        config = std::make_unique<btDefaultCollisionConfiguration>(info);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         const btVector3 extent(kWorldHalfExtent, kWorldHalfExtent, kWorldHalfExtent);
         // No ray casts here, so no ray-cast tree beside the sweep (it would allocate per object).
@@ -152,10 +158,13 @@ struct BulletWorld::Impl {
         config.reset();
     }
 
-    // An empty world starts again from scratch, so that a run does not depend on what ran before.
+    // An empty world starts again as a new one would, so that a run does not depend on what ran
+    // before: with no object left there are no pairs or manifolds, and the sweep hands out its
+    // handles (the pairs' ids and order) from the first again. Kept rather than rebuilt: a new
+    // world costs more than a whole level's steps.
     void Fresh() {
-        DestroyWorld();
-        CreateWorld();
+        broadphase->resetPool(dispatcher.get());
+        solver->reset();
         nextId = 0;
         current.clear();
         previous.clear();
