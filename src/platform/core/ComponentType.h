@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
 namespace platform {
 
+class Collider;
 class Component;
 class Object;
 
@@ -20,6 +22,9 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;  // set when the type is default-constructible
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
     void (*remap)(Component&, const RefRemap&) = nullptr;
+    // Has an OnTriggerEnter of its own: a trigger pair with no such component on either object
+    // changes nothing, so the physics world does not test it.
+    bool hearsTriggers = true;
 };
 
 template <class T>
@@ -28,6 +33,7 @@ ComponentType& ComponentTypeOf() {
         ComponentType t;
         t.name = typeid(T).name();
         t.info = &typeid(T);
+        t.hearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
         if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (std::is_copy_constructible_v<T>)
             t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Physics.h"
 
 namespace platform {
 
@@ -42,6 +43,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType* type)
         raw->InvalidateHandles();
         return;
     }
+    // A listener joining an object already in the world: its pairs are tested from now on.
+    if (!type || type->hearsTriggers) Physics::HearingChanged(*this);
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();

@@ -19,6 +19,10 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     BulletWorld::Get().LayersChanged();
 }
 
+void Physics::HearingChanged(GameObject& go) {
+    if (Physics* p = currentOrNull()) p->world_.HearingChanged(go);
+}
+
 void Physics::Simulate(float dt) { BulletWorld::Get().Step(dt); }
 
 void Physics::Install() {

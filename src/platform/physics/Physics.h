@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class GameObject;
+
 // World-wide physics settings and the step; one world per engine.
 //
 // The world steps once per frame, before the starts and updates (Engine::Frame, step 2), by the
@@ -31,6 +33,9 @@ public:
     static void Simulate(float dt);
     // Puts Simulate into the frame loop unless something already sits there.
     static void Install();
+
+    // A component with OnTriggerEnter joined `go`: its colliders are filtered again.
+    static void HearingChanged(GameObject& go);
 
     static int Layer(int layer) { return static_cast<int>(static_cast<unsigned>(layer) % kLayerCount); }
 

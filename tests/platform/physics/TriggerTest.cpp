@@ -186,6 +186,26 @@ TEST_F(PhysicsTriggerTest, TriggerIgnoresLayers) {
     }
 }
 
+TEST_F(PhysicsTriggerTest, PairsNobodyListensToAreNotTested) {
+    // A pillar and the road lying on it, the car on both: none of them has an OnTriggerEnter.
+    auto* pillar = Object("Pillar", {0, 0, 0});
+    AddBox(pillar, {4, 1, 4}, true);
+    auto* road = Object("Road", {0, 0.5f, 0});
+    AddBox(road, {1, 0.2f, 4}, true);
+    auto* car = Object("Car", {0, 0.6f, 0}, 0, "Player");
+    AddBox(car, {1, 1, 1});
+    AddBody(car, true, false);
+    Frames(2);
+    EXPECT_EQ(platform::BulletWorld::Get().PairCount(), 0u);
+
+    // A listener joining the road while all three overlap: its pairs count from the next step,
+    // and it hears both as entries.
+    AddLog(road);
+    Frames(1);
+    EXPECT_EQ(platform::BulletWorld::Get().PairCount(), 2u);
+    EXPECT_EQ(TakeLog(), (Lines{"Road:Untagged", "Road:Player"}));
+}
+
 TEST_F(PhysicsTriggerTest, TriggerGrowingFromZeroScale) {
     GameObject* coin = Coin("Coin", {0, 0, 0});
     coin->transform().localScale(Vector3::zero());

@@ -74,8 +74,16 @@ PhysicsEntry* Of(const btCollisionObject* o) { return static_cast<PhysicsEntry*>
 // The collider a contact of this entry belongs to (a body's is its lender).
 PhysicsEntry* ColliderEntry(PhysicsEntry* e) { return e->kind == PhysicsEntry::Kind::Collider ? e : e->lender; }
 
-// Decides which pairs Bullet looks at: never two parts of one object, never layers told to
-// ignore each other, and two solid colliders only when one of them is a dynamic body.
+// Something on the object would hear a trigger entry. Asked when the broadphase meets a new
+// pair, not per step: a course's pillars and roads never listen, and their pairs with each
+// other and with the car were most of a step's narrow phase.
+bool Hears(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (!c->Type() || c->Type()->hearsTriggers) return true;
+    return false;
+}
+
+// Decides which pairs Bullet looks at (see the header).
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -83,7 +91,7 @@ public:
         const PhysicsEntry* b = Of(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (a->owner == b->owner) return false;
         if (Physics::GetIgnoreLayerCollision(a->layer, b->layer)) return false;
-        if (a->trigger || b->trigger) return true;
+        if (a->trigger || b->trigger) return Hears(*a->owner) || Hears(*b->owner);
         return a->dynamic || b->dynamic;
     }
 };
@@ -704,6 +712,15 @@ void BulletWorld::Step(float dt) { impl_->Step(dt); }
 
 void BulletWorld::LayersChanged() {
     for (PhysicsEntry* e : impl_->registered) e->layer = -1;
+}
+
+void BulletWorld::HearingChanged(GameObject& go) {
+    for (PhysicsEntry* e : impl_->registered)
+        if (e->owner == &go) e->layer = -1;
+}
+
+std::size_t BulletWorld::PairCount() const {
+    return static_cast<std::size_t>(impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 std::size_t BulletWorld::ObjectCount() const {

@@ -5,11 +5,16 @@
 namespace platform {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 
 // The physics world on Bullet. Colliders and bodies join it while enabled; it keeps their
 // Bullet objects across disable and enable (pooled objects come and go without allocating) and
 // frees them with the component. Only this folder sees Bullet's headers.
+//
+// Pairs are tested only where they can matter: never two parts of one object, never layers told to
+// ignore each other, two solid colliders only when one is a dynamic body, and a pair with a
+// trigger only when one of the two objects has a component with its own OnTriggerEnter.
 //
 // One step (Step), in this order:
 //   1. settings polled from the components (kinematic flag, trigger flag, layer, shape, mass)
@@ -36,9 +41,12 @@ public:
     void Step(float dt);
     // The layer matrix changed: every object is filtered again at the next step.
     void LayersChanged();
+    // A component with OnTriggerEnter joined `go`: its objects are filtered again at the next step.
+    void HearingChanged(GameObject& go);
 
-    // Collision objects in the Bullet world now (tests).
+    // Collision objects in the Bullet world now, and pairs the broadphase passed on (tests).
     std::size_t ObjectCount() const;
+    std::size_t PairCount() const;
 
     struct Impl;
 
