@@ -29,29 +29,38 @@ void Mesh::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, con
     indices.push_back(base + 2);
 }
 
-void Mesh::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
+void Mesh::AppendQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
     AddTriangle(a, b, c, color);
     AddTriangle(a, c, d, color);
+}
+
+void Mesh::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
+    AppendQuad(a, b, c, d, color);
     RecalculateBounds();
 }
 
 void Mesh::AddFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color) {
+    AppendFrustum(center, size, topScale, color);
+    RecalculateBounds();
+}
+
+void Mesh::AppendFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color) {
     const Vector3 h = size * 0.5f;
     const float tx = h.x * topScale, tz = h.z * topScale;
     const Vector3 b[4] = {{-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}};
     const Vector3 t[4] = {{-tx, h.y, -tz}, {-tx, h.y, tz}, {tx, h.y, tz}, {tx, h.y, -tz}};
     auto P = [&](const Vector3& v) { return center + v; };
-    AddQuad(P(t[0]), P(t[1]), P(t[2]), P(t[3]), color);  // top
-    AddQuad(P(b[3]), P(b[2]), P(b[1]), P(b[0]), color);  // bottom
+    AppendQuad(P(t[0]), P(t[1]), P(t[2]), P(t[3]), color);  // top
+    AppendQuad(P(b[3]), P(b[2]), P(b[1]), P(b[0]), color);  // bottom
     for (int i = 0; i < 4; ++i) {
         int j = (i + 1) % 4;
-        AddQuad(P(b[i]), P(b[j]), P(t[j]), P(t[i]), color);  // clockwise seen from outside
+        AppendQuad(P(b[i]), P(b[j]), P(t[j]), P(t[i]), color);  // clockwise seen from outside
     }
 }
 
 void Mesh::AddBox(const Vector3& center, const Vector3& size, const Color& color, const Quaternion& rotation) {
     const size_t first = vertices.size();
-    AddFrustum({}, size, 1.f, color);
+    AppendFrustum({}, size, 1.f, color);
     for (size_t i = first; i < vertices.size(); ++i) {
         vertices[i].position = rotation * vertices[i].position + center;
         vertices[i].normal = rotation * vertices[i].normal;

@@ -41,6 +41,9 @@ public:
     mutable uint64_t gpuVersion = 0;
 
 private:
+    // The same without the bounds: each public builder scans the vertices once, at its end.
+    void AppendQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color);
+    void AppendFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color);
     void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color);
     Bounds bounds_{};
     uint64_t version_ = 1;
