@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #if TOLVANE_WINDOW
+#include "platform/audio/sdl_mixer/DeferredAudio.h"
 #include "platform/audio/sdl_mixer/SdlMixerAudio.h"
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/sdl/SdlDevice.h"
@@ -15,7 +16,8 @@ using namespace platform;
 struct GameWindow::Backends {
     SdlWindow window;
     GlesRenderer renderer;
-    SdlMixerAudio audio;
+    SdlMixerAudio mixer;
+    DeferredAudio audio{mixer};
     SdlDevice device;
 };
 
@@ -33,19 +35,19 @@ int GameWindow::Open(Kind kind, std::string& error) {
         case SdlWindow::OpenResult::Failed: std::fprintf(stderr, "tolvane: %s\n", error.c_str()); return 2;
         case SdlWindow::OpenResult::Ok: break;
     }
+    // Headless runs stay silent on purpose. The sound device opens beside the GL set-up and the
+    // first scene; a window without one plays on silently.
+    window_ = kind == Kind::Window;
+    if (window_) b_->audio.BeginOpen();
     if (!b_->renderer.Init(error)) {
         std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        b_->audio.Close();
         b_->window.Close();
+        window_ = false;
         return 2;
     }
     open_ = true;
-    window_ = kind == Kind::Window;
-    if (window_) {
-        // Headless runs stay silent on purpose; a window without a sound device plays on silently.
-        std::string audioError;
-        sound_ = b_->audio.Open(audioError);
-        if (!sound_) std::fprintf(stderr, "tolvane: no sound (%s); playing on silently\n", audioError.c_str());
-    }
+    sound_ = window_;
     return 0;
 }
 
@@ -66,7 +68,16 @@ void GameWindow::Close() {
     open_ = window_ = sound_ = false;
 }
 
-bool GameWindow::PollEvents() { return b_->window.PollEvents(); }
+bool GameWindow::PollEvents() {
+    if (sound_) {
+        std::string audioError;
+        if (b_->audio.Poll(audioError) == DeferredAudio::State::Failed) {
+            std::fprintf(stderr, "tolvane: no sound (%s); playing on silently\n", audioError.c_str());
+            sound_ = false;
+        }
+    }
+    return b_->window.PollEvents();
+}
 bool GameWindow::paused() const { return b_->window.paused(); }
 bool GameWindow::minimized() const { return b_->window.minimized(); }
 void GameWindow::WaitForEvent(double seconds) { b_->window.WaitForEvent(seconds); }
