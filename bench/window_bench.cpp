@@ -149,7 +149,7 @@ void BM_StartupPhases(benchmark::State& state) {
         SettingsStore store("");
         Engine engine(EngineSettings(store));
         Content::LoadTemplates();
-        Content::ValidateScenes();
+        Content::ValidateScenes("Ingame");
         Content::InstallSceneBuilder();
         if (!SceneManager::LoadNow("Ingame", error)) {
             state.SkipWithError(error.c_str());

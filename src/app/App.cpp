@@ -94,7 +94,8 @@ int RunApp(const Options& o) {
     const std::string first = FirstScene(o);
     try {
         Content::LoadTemplates();
-        Content::ValidateScenes();
+        // The first scene is checked by building it, once.
+        Content::ValidateScenes(first);
         if (first != "Empty" && !Content::SceneExists(first))
             throw ContentError("assets/scenes/" + first + ".json", "", "", "no such scene");
     } catch (const ContentError& e) {

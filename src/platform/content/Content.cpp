@@ -402,10 +402,11 @@ void Content::BuildFromText(const std::string& label, const std::string& text, S
     BuildJson(label, ParseContent(label, text), "objects", into);
 }
 
-void Content::ValidateScenes() {
+void Content::ValidateScenes(const std::string& except) {
     const std::vector<std::string> names = SceneNames();
     if (names.empty()) throw ContentError(S().root, "", "", "the assets folder holds no scenes");
     for (const auto& name : names) {
+        if (name == except) continue;
         Scene scratch(name, false);
         BuildScene(name, scratch);
     }

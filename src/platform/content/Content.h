@@ -33,8 +33,8 @@ public:
     // Builds a scene's objects into `into` (which is not live yet).
     static void BuildScene(const std::string& name, Scene& into);
     // Builds every scene once and throws it away: faults show before the first frame. An assets
-    // folder without scenes is a fault.
-    static void ValidateScenes();
+    // folder without scenes is a fault. `except` is left out: the caller builds it for real next.
+    static void ValidateScenes(const std::string& except = {});
     // Lets SceneManager load scenes from content.
     static void InstallSceneBuilder();
     // Builds objects from a JSON text into `into` (tests).
