@@ -3,6 +3,7 @@
 
 #include "level/FadingSquareController.h"
 #include "level/GameEnums.h"
+#include "level/LevelConfig.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +29,9 @@ public:
     void CreateCoinCollectEffect(const platform::Vector3& position);
     void CreateCoinShowEffect(const platform::Vector3& position);
     platform::Routine CRPlayParticle(platform::Ref<platform::ParticleSystem> par);
+    // Called as a level starts: clones now the bursts and squares it can show at once (a burst
+    // for each coin of a road, two squares of each size it may draw), so that play clones nothing.
+    void Prefill(const Tolvane::LevelConfig& level);
 
     const std::vector<platform::Ref<platform::ParticleSystem>>& ListCoinShowParticle() const {
         return listCoinShowParticle;

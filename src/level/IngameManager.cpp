@@ -85,6 +85,9 @@ void IngameManager::Start() {
         totalPillars = static_cast<int>(config.listPillarConfig.size());
         if (backgroundMaterial) backgroundMaterial->SetColor("_TintColor", config.backgroundColor);
         PlanCourse(config);
+        // What the course can have in use at once is made now, not in play.
+        if (PoolManager* pools = PoolManager::Instance.get()) pools->Prefill(pillarSurfaceType_, config);
+        if (EffectManager* effects = EffectManager::Instance.get()) effects->Prefill(config);
         break;
     }
 

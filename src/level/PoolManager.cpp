@@ -1,11 +1,13 @@
 #include "level/PoolManager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/MeshRenderer.h"
 
 using platform::Quaternion;
 using platform::Ref;
@@ -15,6 +17,11 @@ namespace {
 
 // Room for the pieces a level has in use at once, so the lists do not reallocate in play.
 constexpr size_t kPoolReserve = 32;
+// Pillars of a course in use at once, at most: the object resetter takes pieces back 150 units
+// behind the car, and pillars stand 10 or more apart; a few more rise ahead and wait.
+constexpr int kLivePillars = 20;
+// Trails in use at once: each drive takes two and leaves them to fade where they are.
+constexpr int kLiveTrails = 6;
 
 bool IsFree(const platform::Component& c) { return !c.gameObject().activeInHierarchy(); }
 
@@ -24,6 +31,21 @@ T* CloneInactive(const T& prefab) {
     T* copy = platform::Instantiate(prefab, Vector3::zero(), Quaternion::identity());
     copy->gameObject().SetActive(false);
     return copy;
+}
+
+// Clones `prefab` into `list` until `count` pieces that `same` accepts are in it.
+template <class T, class Same>
+void FillTo(std::vector<Ref<T>>& list, const T* prefab, int count, Same same) {
+    if (!prefab) return;
+    int have = 0;
+    for (const Ref<T>& ref : list)
+        if (const T* item = ref.get(); item && same(*item)) ++have;
+    for (; have < count; ++have) list.push_back(CloneInactive(*prefab));
+}
+
+template <class T>
+void FillTo(std::vector<Ref<T>>& list, const Ref<T>& prefab, int count) {
+    FillTo(list, prefab.get(), count, [](const T&) { return true; });
 }
 
 template <class T>
@@ -49,6 +71,7 @@ void PoolManager::Awake() {
     listTrailControl.reserve(kPoolReserve);
     listPillarControl.reserve(kPoolReserve);
     listCenterPillarControl.reserve(kPoolReserve);
+    listFinishedPillarControl.reserve(4);
 }
 
 void PoolManager::OnDestroy() {
@@ -106,8 +129,47 @@ PillarController* PoolManager::GetPillarControl(Tolvane::PillarSurfaceType pilla
 }
 
 PillarController* PoolManager::GetFinishedPillarControl(Tolvane::PillarSurfaceType pillarSurfaceType) {
+    for (Ref<PillarController>& ref : listFinishedPillarControl) {
+        PillarController* p = ref.get();
+        if (!p || !IsFree(*p) || p->pillarSurfaceType != pillarSurfaceType) continue;
+        ref = nullptr;  // handed out once
+        return p;
+    }
     const PillarController* prefab = FindFinishedPillarTemplate(pillarSurfaceType);
     return prefab ? CloneInactive(*prefab) : nullptr;
+}
+
+void PoolManager::Prefill(Tolvane::PillarSurfaceType surface, const Tolvane::LevelConfig& level) {
+    const int pillars = static_cast<int>(level.listPillarConfig.size());
+    const int live = std::min(pillars + 1, kLivePillars);  // the first pillar stands already
+    int forward = 0, right = 0;
+    for (const Tolvane::PillarConfig& p : level.listPillarConfig)
+        ++(p.pillarDirection == Tolvane::PillarDirection::RIGHT ? right : forward);
+    auto fillSize = [&](Tolvane::PillarSizeType size) {
+        FillTo(listPillarControl, FindPillarTemplate(surface, size), live,
+               [&](const PillarController& p) { return p.pillarSurfaceType == surface && p.pillarSizeType == size; });
+        const Tolvane::CenterPillarSizeType square = Tolvane::ToCenterPillarSizeType(size);
+        FillTo(listCenterPillarControl, FindCenterPillarTemplate(square), live,
+               [&](const CenterPillarController& c) { return c.centerPillarSizeType == square; });
+    };
+    fillSize(Tolvane::PillarSizeType::NORMAL);  // the first pillar, and the fallback
+    for (const Tolvane::PillarSizeTypeFrequency& f : level.listPillarSizeTypeFrequency)
+        if (f.appearanceFrequency > 0) fillSize(f.pillarSizeType);
+    // The finish pillar's square is a MEDIUM one.
+    const Tolvane::CenterPillarSizeType finishSquare = Tolvane::ToCenterPillarSizeType(Tolvane::PillarSizeType::MEDIUM);
+    FillTo(listCenterPillarControl, FindCenterPillarTemplate(finishSquare), 1,
+           [&](const CenterPillarController& c) { return c.centerPillarSizeType == finishSquare; });
+    // A square fades its own copy of its material; made now rather than at its first fade.
+    for (const Ref<CenterPillarController>& ref : listCenterPillarControl)
+        if (CenterPillarController* c = ref.get())
+            if (platform::MeshRenderer* r = c->meshRenderer.get()) r->material();
+    FillTo(listForwardRoadPathControl, forwardRoadPathPrefab, std::min(forward, kLivePillars));
+    FillTo(listRightRoadPathControl, rightRoadPathPrefab, std::min(right, kLivePillars));
+    FillTo(listCoinControl, coinControlPrefab, std::max(level.maxCoinsOnOneRoad, 0) * std::min(pillars, kLivePillars));
+    FillTo(listTrailControl, carTrailPrefab, kLiveTrails);
+    if (const PillarController* finish = FindFinishedPillarTemplate(surface); finish && pillars > 0)
+        FillTo(listFinishedPillarControl, finish, 1,
+               [&](const PillarController& p) { return p.pillarSurfaceType == surface; });
 }
 
 CenterPillarController* PoolManager::GetCenterPillarControl(Tolvane::CenterPillarSizeType centerPillarSizeType) {

@@ -5,6 +5,7 @@
 #include "effects/TrailController.h"
 #include "level/CenterPillarController.h"
 #include "level/GameEnums.h"
+#include "level/LevelConfig.h"
 #include "level/PillarController.h"
 #include "level/PillarTypeData.h"
 #include "platform/content/ReflectFwd.h"
@@ -35,9 +36,14 @@ public:
     // Null when the surface has no template of that size.
     PillarController* GetPillarControl(Tolvane::PillarSurfaceType pillarSurfaceType,
                                        Tolvane::PillarSizeType pillarSizeType);
-    // A new finish pillar on every call (one per level, never pooled); null for a surface
-    // without an entry.
+    // A finish pillar never handed out before (one per level, never pooled): the one Prefill
+    // made, else a new one; null for a surface without an entry.
     PillarController* GetFinishedPillarControl(Tolvane::PillarSurfaceType pillarSurfaceType);
+    // Called as a level starts: clones now what its course can have in use at once (pillars of
+    // each size it may draw, their squares, roads of each direction it turns, coins, trails and
+    // the finish pillar), so that play clones nothing. Filled beyond need, a pool only wastes
+    // memory; short of it, the pool still clones in play.
+    void Prefill(Tolvane::PillarSurfaceType surface, const Tolvane::LevelConfig& level);
     CenterPillarController* GetCenterPillarControl(Tolvane::CenterPillarSizeType centerPillarSizeType);
     // Asserts on an index outside pillarTypeDatas.
     Tolvane::PillarSurfaceType GetPillarSurfaceType(int pillarTypeDataIndex) const;
@@ -71,4 +77,5 @@ private:
     std::vector<platform::Ref<TrailController>> listTrailControl;
     std::vector<platform::Ref<PillarController>> listPillarControl;
     std::vector<platform::Ref<CenterPillarController>> listCenterPillarControl;
+    std::vector<platform::Ref<PillarController>> listFinishedPillarControl;  // made ahead, handed out once
 };

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <execinfo.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 
+#include "app/AttemptRunner.h"
 #include "app/Autoplayer.h"
 #include "level/LevelTestKit.h"
 #include "platform/content/Content.h"
@@ -19,6 +24,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/null/NullUiRenderer.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 
@@ -90,6 +96,14 @@ protected:
     void TearDown() override {
         counting = false;
         LevelFixture::TearDown();
+    }
+    // Fails with the first allocating call's stack when the frame allocated.
+    long Report(const char* what) {
+        if (allocations == 0) return 0;
+        ADD_FAILURE() << allocations << " allocations in frame " << platform::Time::frameCount() << " (" << what
+                      << "); the first from:";
+        backtrace_symbols_fd(traceBuf, traceDepth, 2);
+        return allocations;
     }
     Autoplayer player_{Autoplayer::Mode::Center, 7};
 };
@@ -243,6 +257,108 @@ TEST_F(UiAllocTest, AnUnchangedScreenAndACounterChangingEveryFrameAllocateNothin
         << "a counter changing every frame, with taps on the button";
     EXPECT_EQ(ui_.mesh().textLayouts, 1) << "the counter was laid out again in the last frame";
     EXPECT_EQ(counter_->text(), "299");
+}
+
+// The shipped levels as a player meets them: the scene loaded afresh for every attempt (as the
+// runner does after a finish or a fall), one attempt in each of the shipped level configs, falls
+// with a revive taken and a second fall after it, finishes. A level may allocate while its scene
+// loads and in its first frame (its pools are filled to what its course needs); from its second
+// frame on, nothing.
+TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
+    IngameManager::rewardedVideoReadyStandIn = [] { return true; };
+    AttemptRunner::Create(std::nullopt);
+    bool loaded = false;
+    platform::Engine::hooks().sceneActivated = [&loaded](const platform::Scene&) { loaded = true; };
+    IngameManager* level = LoadIngame();
+    ASSERT_TRUE(level);
+    const size_t configs = level->listLevelConfig.size();
+    ASSERT_GE(configs, 9u);
+
+    // Centre landings finish levels; the short and long plays fall, edge and random ones do both.
+    using Mode = Autoplayer::Mode;
+    const struct {
+        Mode mode;
+        int level;
+    } attempts[] = {{Mode::Center, 1}, {Mode::Short, 2},    {Mode::Random, 4},  {Mode::Center, 7},
+                    {Mode::Long, 12},  {Mode::Edge, 20},    {Mode::Random, 30}, {Mode::Center, 50},
+                    {Mode::Short, 80}, {Mode::Center, 150}, {Mode::Random, 170}};
+    size_t attempt = 0;
+    level->testingLevel = attempts[0].level;
+    player_ = Autoplayer(attempts[0].mode, 7);
+    std::vector<bool> configSeen(configs, false);
+    int levelFrame = 0, counted = 0, offered = 0, revives = 0, finished = 0, gameOvers = 0;
+    long total = 0;
+    Tolvane::IngameState last = Tolvane::IngameState::Ingame_Playing;
+    for (int frame = 0; frame < 60 * 60 * 30 && attempt < std::size(attempts); ++frame) {
+        allocations = 0;
+        counting = levelFrame >= 1;
+        loaded = false;
+        Frame();
+        counting = false;
+        if (loaded) {  // the next attempt: its scene came in at the end of this frame, it starts in the next
+            levelFrame = offered = 0;
+            last = Tolvane::IngameState::Ingame_Playing;
+            if (++attempt == std::size(attempts)) break;
+            level = IngameManager::Instance.get();
+            ASSERT_TRUE(level);
+            level->testingLevel = attempts[attempt].level;
+            player_ = Autoplayer(attempts[attempt].mode, 7 + attempt);
+            continue;
+        }
+        if (levelFrame >= 1) {
+            ++counted;
+            total += Report("level frame");
+        }
+        ++levelFrame;
+        level = IngameManager::Instance.get();
+        ASSERT_TRUE(level);
+        for (size_t i = 0; i < configs; ++i) {
+            const Tolvane::LevelConfig& c = level->listLevelConfig[i];
+            if (c.minLevel <= level->CurrentLevel() && level->CurrentLevel() < c.maxLevel) configSeen[i] = true;
+        }
+        const Tolvane::IngameState state = level->IngameState();
+        if (state != last) {
+            revives += state == Tolvane::IngameState::Ingame_Revive;
+            gameOvers += state == Tolvane::IngameState::Ingame_GameOver;
+            finished += state == Tolvane::IngameState::Ingame_CompletedLevel;
+            last = state;
+        }
+        // The offer is taken a second after it is made, as if the video was watched.
+        offered = state == Tolvane::IngameState::Ingame_Revive ? offered + 1 : 0;
+        if (offered == 60) level->SetContinueGame();
+    }
+    EXPECT_EQ(attempt, std::size(attempts));
+    EXPECT_EQ(std::count(configSeen.begin(), configSeen.end(), true), static_cast<long>(configs));
+    EXPECT_GE(finished, 4);
+    EXPECT_GE(revives, 4);
+    EXPECT_GE(gameOvers, 4);
+    EXPECT_GT(counted, 8000);
+    EXPECT_EQ(total, 0);
+}
+
+// A coin collected writes the balance through to the settings file: a prepared statement with the
+// key and value bound in place, no string built, nothing taken from the heap in our code.
+TEST(StoreAllocTest, WritesToTheFileAllocateNothing) {
+    const std::string dir = testing::TempDir() + "alloc-store-" + std::to_string(getpid());
+    {
+        platform::SettingsStore store(dir);
+        ASSERT_FALSE(store.InMemory());
+        ASSERT_FALSE(store.ReadOnly());
+        store.SetInt("COINS", 0);  // the key exists from here on, as a balance does
+        store.SetFloat("VOLUME", 0.5f);
+        allocations = 0;
+        counting = true;
+        for (int i = 1; i <= 200; ++i) {
+            store.SetInt("COINS", i);
+            store.SetFloat("VOLUME", static_cast<float>(i) / 200.f);
+        }
+        counting = false;
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(store.GetInt("COINS", -1), 200);
+    }
+    platform::SettingsStore again(dir);
+    EXPECT_EQ(again.GetInt("COINS", -1), 200) << "written through to the file";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

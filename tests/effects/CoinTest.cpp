@@ -22,6 +22,13 @@ protected:
         wallet_ = Tolvane::ServicesManager::Instance->CoinManager();
     }
     // Well away from the car, which is tagged "Player" too.
+    static std::vector<platform::ParticleSystem*> Playing(
+        const std::vector<platform::Ref<platform::ParticleSystem>>& pool) {
+        std::vector<platform::ParticleSystem*> out;
+        for (const auto& ref : pool)
+            if (platform::ParticleSystem* p = ref.get(); p && p->gameObject().activeInHierarchy()) out.push_back(p);
+        return out;
+    }
     ItemController* Coin(const Vector3& at = Vector3(20, 0, 40)) {
         level_->CreateCoin(at);
         ItemController* coin = nullptr;
@@ -89,10 +96,10 @@ TEST_F(CoinTest, OnlyThePlayerCollectsWithSoundBurstAndOneMoreCoinForTheRun) {
     EXPECT_EQ(wallet_->CollectedCoins(), before + 1);
     EXPECT_EQ(wallet_->TotalCoins(), totalBefore);
     EXPECT_EQ(CollectSounds(), 1);
-    // The burst plays at the middle of the coin: its pivot plus half its height.
-    const auto& bursts = EffectManager::Instance->ListCoinCollectParticle();
+    // One burst of the pool the level filled plays, at the middle of the coin: its pivot plus
+    // half its height.
+    const std::vector<platform::ParticleSystem*> bursts = Playing(EffectManager::Instance->ListCoinCollectParticle());
     ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_TRUE(bursts[0]->gameObject().activeInHierarchy());
     const float height = coin->meshRender->bounds().size().y;
     EXPECT_GT(height, 0.5f);
     EXPECT_NEAR(bursts[0]->transform().position().y, at.y + height * 0.5f, 1e-4f);
@@ -106,12 +113,14 @@ TEST_F(CoinTest, TwoCoinsInOneFrameCountTwoAndTheReusedCoinStartsAfresh) {
     ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
     const int before = wallet_->CollectedCoins();
+    const size_t burstsMade = EffectManager::Instance->ListCoinCollectParticle().size();
     platform::GameObject* car = Visitor("Player", a);
     car->GetComponent<platform::BoxCollider>()->size = Vector3(1, 2, 3);
     Frame();
     EXPECT_EQ(wallet_->CollectedCoins(), before + 2);
     EXPECT_EQ(CollectSounds(), 2);
-    EXPECT_EQ(EffectManager::Instance->ListCoinCollectParticle().size(), 2u);
+    EXPECT_EQ(Playing(EffectManager::Instance->ListCoinCollectParticle()).size(), 2u);
+    EXPECT_EQ(EffectManager::Instance->ListCoinCollectParticle().size(), burstsMade) << "made as the level started";
     platform::Destroy(car);
     Frame();
 

@@ -21,6 +21,24 @@ Vector3 Div(const Vector3& a, const Vector3& b) {
 }
 }  // namespace
 
+void ChildList::push_back(Transform* t) {
+    if (size_ == capacity_) {
+        auto grown = std::make_unique<Transform*[]>(capacity_ * 2);
+        std::copy(data_, data_ + size_, grown.get());
+        heap_ = std::move(grown);
+        data_ = heap_.get();
+        capacity_ *= 2;
+    }
+    data_[size_++] = t;
+}
+
+void ChildList::erase(Transform* const* at) {
+    const auto i = static_cast<size_t>(at - data_);
+    if (i >= size_) return;
+    std::copy(data_ + i + 1, data_ + size_, data_ + i);
+    --size_;
+}
+
 Transform::Transform(const Transform& other)
     : Component(other),
       localPosition_(other.localPosition_),

@@ -1,11 +1,41 @@
 #pragma once
-#include <vector>
+#include <cstddef>
+#include <memory>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
+
+class Transform;
+
+// A transform's children in order. The first few live inside the transform, so a pooled piece
+// taking a child and giving it back (a pillar and its centre square, a trail on the car) never
+// allocates; only a parent with more children than that takes memory from the heap, once.
+class ChildList {
+public:
+    ChildList() = default;
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+
+    Transform* const* begin() const { return data_; }
+    Transform* const* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Transform* operator[](size_t i) const { return data_[i]; }
+    void push_back(Transform* t);
+    void erase(Transform* const* at);  // keeps the order of the rest
+
+private:
+    static constexpr size_t kInline = 4;
+    Transform* inline_[kInline] = {};
+    Transform** data_ = inline_;
+    size_t size_ = 0;
+    size_t capacity_ = kInline;
+    std::unique_ptr<Transform*[]> heap_;
+};
 
 // Position, rotation and scale relative to the parent. World values are derived on demand
 // (hierarchies in this game are shallow). The Euler angles last set are kept and read back
@@ -52,7 +82,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
-    const std::vector<Transform*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     Transform* Find(std::string_view path) const;  // child by name path "a/b"
     Transform* root();
 
@@ -65,7 +95,7 @@ private:
     Vector3 eulerHint_{};
     bool eulerHintValid_ = true;  // identity reads (0, 0, 0)
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
 };
 
 }  // namespace platform
