@@ -106,3 +106,30 @@ TEST_F(TransformTest, EulerAnglesReadBackAsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Children keep their order through leaving and joining, below and beyond the few kept inline.
+TEST_F(TransformTest, ChildrenKeepTheirOrderAsTheyComeAndGo) {
+    GameObject* parent = GameObject::Create("P");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 7; ++i) kids.push_back(GameObject::Create(std::to_string(i), &parent->transform()));
+    auto names = [&] {
+        std::string s;
+        for (const Transform* c : parent->transform().children()) s += c->gameObject().name;
+        return s;
+    };
+    EXPECT_EQ(names(), "0123456");
+    kids[1]->transform().SetParent(nullptr, true);
+    kids[5]->transform().SetParent(nullptr, true);
+    EXPECT_EQ(names(), "02346");
+    kids[1]->transform().SetParent(&parent->transform(), true);
+    EXPECT_EQ(names(), "023461");
+    Destroy(kids[0]);
+    EXPECT_EQ(names(), "23461");
+    EXPECT_EQ(parent->transform().childCount(), 5);
+    EXPECT_EQ(parent->transform().GetChild(4), &kids[1]->transform());
+    EXPECT_EQ(parent->transform().Find("6"), &kids[6]->transform());
+}
+
+}  // namespace
