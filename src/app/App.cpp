@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/AttemptRunner.h"
 #include "app/Autoplayer.h"
@@ -56,6 +57,12 @@ int RunApp(int argc, char** argv) {
 }
 
 int RunApp(const Options& o) {
+    // The settings file opens on a thread of its own, beside the window and the content: a new
+    // one waits on the disk for a while, and nothing reads it before the first scene. It outlives
+    // the engine, so what the scenes write as they close is kept; saved when destroyed.
+    std::optional<SettingsStore> store;
+    std::jthread opening([&store, dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir] { store.emplace(dir); });
+
     // The window first, so a missing display is said before any work; headless runs draw
     // off-screen only when a screenshot is asked for.
     GameWindow window;
@@ -73,16 +80,12 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    // Outlives the engine, so what the scenes write as they close is kept; saved when destroyed.
-    SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
-
     // The run's start and, where this scope ends, its exit: the engine is built here with
     // everything it owns and torn down in the reverse order.
     Engine::Settings settings;
     if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) settings.assets = assets;
     settings.seed = o.seed.value_or(0);
     if (o.trace) settings.trace = stdout;
-    settings.store = &store;
     settings.dataFolder = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     settings.now = o.now;
     settings.pushMessages = o.pushMessages;
@@ -103,6 +106,8 @@ int RunApp(const Options& o) {
         return 2;
     }
     Content::InstallSceneBuilder();
+    opening.join();
+    SettingsStore::SetMain(&*store);
     Engine::hooks().sceneActivated = [](const Scene& s) { Trace::Event("scene").Str("name", s.name()); };
 
     int status = 0;
@@ -140,7 +145,7 @@ int RunApp(const Options& o) {
     if (window.isOpen()) Engine::hooks().draw = [&window] { window.Draw(); };
 
     if (!o.headless) {
-        if (status == 0) status = RunWindowLoop(o, window, shots, store);
+        if (status == 0) status = RunWindowLoop(o, window, shots, *store);
     } else {
         const double step = 1.0 / o.fps;
         long long maxFrames = -1;

@@ -4,45 +4,67 @@
 #include <cstdio>
 
 #if TOLVANE_WINDOW
-#include "platform/audio/sdl_mixer/DeferredAudio.h"
-#include "platform/audio/sdl_mixer/SdlMixerAudio.h"
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "app/WindowBackends.h"
 #include "platform/device/ScreenCapture.h"
-#include "platform/device/sdl/SdlDevice.h"
-#include "platform/device/sdl/SdlWindow.h"
-#include "platform/render/gles3/GlesRenderer.h"
 
 using namespace platform;
 
+// Linked in by the tests and benchmarks; the program loads it from its module instead.
+extern "C" WindowBackends* TolvaneCreateWindowBackends() __attribute__((weak));
+
+namespace {
+
+WindowBackends* LoadBackends(std::string& error) {
+    if (TolvaneCreateWindowBackends) return TolvaneCreateWindowBackends();
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string module = (ec ? std::filesystem::path(".") : self.parent_path()) / "tolvane-window.so";
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept open until the process ends
+    auto* create =
+        handle ? reinterpret_cast<WindowBackends* (*)()>(dlsym(handle, "TolvaneCreateWindowBackends")) : nullptr;
+    if (!create) {
+        const char* why = dlerror();
+        error = "cannot load the window backends: " + std::string(why ? why : module);
+        return nullptr;
+    }
+    return create();
+}
+
+}  // namespace
+
 struct GameWindow::Backends {
-    SdlWindow window;
-    GlesRenderer renderer;
-    SdlMixerAudio mixer;
-    DeferredAudio audio{mixer};
-    SdlDevice device;
+    std::unique_ptr<WindowBackends> b;
 };
 
 GameWindow::GameWindow() : b_(std::make_unique<Backends>()) {}
 GameWindow::~GameWindow() { Close(); }
 
 int GameWindow::Open(Kind kind, std::string& error) {
-    SdlWindow::Settings settings;
-    settings.offscreen = kind == Kind::Offscreen;
-    settings.vsync = kind == Kind::Window;
-    switch (b_->window.Open(settings, error)) {
-        case SdlWindow::OpenResult::NoDisplay:
+    if (!b_->b) b_->b.reset(LoadBackends(error));
+    if (!b_->b) {
+        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        return 2;
+    }
+    WindowBackends& w = *b_->b;
+    switch (w.OpenWindow(kind == Kind::Offscreen, kind == Kind::Window, error)) {
+        case WindowBackends::OpenResult::NoDisplay:
             std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
             return 2;
-        case SdlWindow::OpenResult::Failed: std::fprintf(stderr, "tolvane: %s\n", error.c_str()); return 2;
-        case SdlWindow::OpenResult::Ok: break;
+        case WindowBackends::OpenResult::Failed: std::fprintf(stderr, "tolvane: %s\n", error.c_str()); return 2;
+        case WindowBackends::OpenResult::Ok: break;
     }
     // Headless runs stay silent on purpose. The sound device opens beside the GL set-up and the
     // first scene; a window without one plays on silently.
     window_ = kind == Kind::Window;
-    if (window_) b_->audio.BeginOpen();
-    if (!b_->renderer.Init(error)) {
+    if (window_) w.BeginAudio();
+    if (!w.InitRenderer(error)) {
         std::fprintf(stderr, "tolvane: %s\n", error.c_str());
-        b_->audio.Close();
-        b_->window.Close();
+        w.CloseAudio();
+        w.CloseWindow();
         window_ = false;
         return 2;
     }
@@ -54,46 +76,45 @@ int GameWindow::Open(Kind kind, std::string& error) {
 void GameWindow::Provide(Engine::Settings& settings) {
     if (!open_) return;
     settings.capture = [this](ScreenCapture::Image& out, std::string& err) {
-        return b_->renderer.ReadPixels(out.width, out.height, out.rgb, err);
+        return b_->b->ReadPixels(out.width, out.height, out.rgb, err);
     };
-    if (window_) settings.device = &b_->device;
-    if (sound_) settings.audio = &b_->audio;
+    if (window_) settings.device = &b_->b->device();
+    if (sound_) settings.audio = &b_->b->audio();
 }
 
 void GameWindow::Close() {
     if (!open_) return;
-    b_->audio.Close();
-    b_->renderer.Shutdown();
-    b_->window.Close();
+    b_->b->CloseAudio();
+    b_->b->ShutdownRenderer();
+    b_->b->CloseWindow();
     open_ = window_ = sound_ = false;
 }
 
 bool GameWindow::PollEvents() {
     if (sound_) {
         std::string audioError;
-        if (b_->audio.Poll(audioError) == DeferredAudio::State::Failed) {
+        if (!b_->b->PollAudio(audioError)) {
             std::fprintf(stderr, "tolvane: no sound (%s); playing on silently\n", audioError.c_str());
             sound_ = false;
         }
     }
-    return b_->window.PollEvents();
+    return b_->b->PollEvents();
 }
-bool GameWindow::paused() const { return b_->window.paused(); }
-bool GameWindow::minimized() const { return b_->window.minimized(); }
-void GameWindow::WaitForEvent(double seconds) { b_->window.WaitForEvent(seconds); }
-double GameWindow::Seconds() { return SdlWindow::Seconds(); }
+bool GameWindow::paused() const { return open_ && b_->b->paused(); }
+bool GameWindow::minimized() const { return open_ && b_->b->minimized(); }
+void GameWindow::WaitForEvent(double seconds) {
+    if (open_) b_->b->WaitForEvent(seconds);
+}
 
 void GameWindow::Draw() {
-    if (!open_ || b_->window.minimized()) return;
-    int w = 0, h = 0;
-    b_->window.drawableSize(w, h);
-    b_->renderer.Draw(w, h);
+    if (!open_ || b_->b->minimized()) return;
+    b_->b->Draw();
 }
 
 void GameWindow::Present(int targetFrameRate) {
     if (!open_) return;
-    if (!b_->window.minimized()) b_->window.Swap();
-    b_->window.Pace(targetFrameRate);
+    if (!b_->b->minimized()) b_->b->Swap();
+    b_->b->Pace(targetFrameRate);
 }
 
 #else  // built with TOLVANE_WINDOW=OFF: headless only
@@ -116,8 +137,9 @@ bool GameWindow::minimized() const { return false; }
 void GameWindow::WaitForEvent(double) {}
 void GameWindow::Draw() {}
 void GameWindow::Present(int) {}
+
+#endif
+
 double GameWindow::Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-#endif
