@@ -11,6 +11,8 @@
 // BM_FirstInteractiveFrame: starts the real program, `tolvane --frames 1`, which opens the
 // window, loads and checks all content, builds the first scene, draws it, shows it and quits;
 // the wall time from spawning to its exit bounds the time to the first interactive frame.
+// TOLVANE_BENCH_OTHER=/path/to/tolvane:/path/to/assets runs another build beside it.
+// BM_AppFirstFrame: the same start-up in this process (RunApp), exit work included.
 #include <benchmark/benchmark.h>
 
 #if TOLVANE_WINDOW
@@ -24,10 +26,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/App.h"
+#include "app/Options.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -37,8 +42,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesRenderer.h"
 #include "platform/store/SettingsStore.h"
-
-extern char** environ;
+#include "run_bench.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -175,48 +179,58 @@ void BM_StartupPhases(benchmark::State& state) {
 // Arg: 4x multisampling on (1) or off (0), whatever this GPU would pick.
 BENCHMARK(BM_StartupPhases)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The game program next to this benchmark's folder.
-std::string GameBinary() { return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tolvane").string(); }
-
+// From spawning `tolvane --frames 1` (window, content, first scene, first frame shown) to its
+// exit, in a fresh data folder each run; beside TOLVANE_BENCH_OTHER when set, alternately.
 void BM_FirstInteractiveFrame(benchmark::State& state) {
-    const std::string binary = GameBinary();
-    if (!fs::exists(binary)) {
-        state.SkipWithError(("build the game first: " + binary).c_str());
-        return;
+    const std::vector<runbench::Program> programs = runbench::Programs();
+    std::map<std::string, std::vector<double>> ms;
+    for (auto _ : state) {
+        double mine = 0;
+        for (const runbench::Program& p : programs) {
+            const runbench::Result r = runbench::Run(p, {"--frames", "1"});
+            if (!r.ok) {
+                state.SkipWithError(("the game did not start and end cleanly: " + p.binary).c_str());
+                return;
+            }
+            ms[p.label].push_back(r.wallMs);
+            if (p.label == "this") mine = r.wallMs;
+        }
+        state.SetIterationTime(mine / 1000.0);
     }
-    const fs::path data = fs::temp_directory_path() / ("tolvane-bench-" + std::to_string(getpid()));
+    for (const runbench::Program& p : programs) {
+        state.counters[p.label + "_median_ms"] = runbench::Median(ms[p.label]);
+        state.counters[p.label + "_max_ms"] = Percentile(ms[p.label], 1.0);
+    }
+}
+BENCHMARK(BM_FirstInteractiveFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program's own start-up in this process, as main() runs it: from the start of RunApp (the
+// settings file, the window, the sound device set going, GL, content, the first scene) until the
+// first frame is shown, with the store and the engine torn down after it (the exit of the run).
+void BM_AppFirstFrame(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
-        std::string dataDir = data.string();
-        char* argv[] = {const_cast<char*>(binary.c_str()),
-                        const_cast<char*>("--frames"),
-                        const_cast<char*>("1"),
-                        const_cast<char*>("--data-dir"),
-                        dataDir.data(),
-                        nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        const auto t0 = Clock::now();
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            posix_spawn_file_actions_destroy(&quiet);
-            state.SkipWithError("the game did not start and end cleanly");
-            break;
+        char dir[] = "/tmp/tolvane-bench-XXXXXX";
+        if (!mkdtemp(dir)) {
+            state.SkipWithError("no temporary folder");
+            return;
         }
-        const double elapsed = Ms(Clock::now() - t0);
-        posix_spawn_file_actions_destroy(&quiet);
-        state.SetIterationTime(elapsed / 1000.0);
-        ms.push_back(elapsed);
+        Options o;
+        o.frames = 1;
+        o.dataDir = dir;
+        const auto t0 = Clock::now();
+        const int status = RunApp(o);
+        ms.push_back(Ms(Clock::now() - t0));
+        fs::remove_all(dir);
+        if (status != 0) {
+            state.SkipWithError("the run failed");
+            return;
+        }
     }
-    fs::remove_all(data);
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["max_ms"] = Percentile(ms, 1.0);
 }
-BENCHMARK(BM_FirstInteractiveFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

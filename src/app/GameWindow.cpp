@@ -50,17 +50,20 @@ int GameWindow::Open(Kind kind, std::string& error) {
         return 2;
     }
     WindowBackends& w = *b_->b;
-    switch (w.OpenWindow(kind == Kind::Offscreen, kind == Kind::Window, error)) {
-        case WindowBackends::OpenResult::NoDisplay:
-            std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
-            return 2;
-        case WindowBackends::OpenResult::Failed: std::fprintf(stderr, "tolvane: %s\n", error.c_str()); return 2;
-        case WindowBackends::OpenResult::Ok: break;
-    }
-    // Headless runs stay silent on purpose. The sound device opens beside the GL set-up and the
-    // first scene; a window without one plays on silently.
+    // Headless runs stay silent on purpose. The sound device opens beside the window, the GL
+    // set-up and the first scene; a window without one plays on silently.
     window_ = kind == Kind::Window;
     if (window_) w.BeginAudio();
+    const WindowBackends::OpenResult opened = w.OpenWindow(kind == Kind::Offscreen, kind == Kind::Window, error);
+    if (opened != WindowBackends::OpenResult::Ok) {
+        w.CloseAudio();
+        window_ = false;
+        if (opened == WindowBackends::OpenResult::NoDisplay)
+            std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
+        else
+            std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        return 2;
+    }
     if (!w.InitRenderer(error)) {
         std::fprintf(stderr, "tolvane: %s\n", error.c_str());
         w.CloseAudio();

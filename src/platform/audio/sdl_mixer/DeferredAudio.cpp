@@ -12,8 +12,13 @@ void DeferredAudio::BeginOpen() {
     if (state_ != State::Closed) return;
     state_ = State::Opening;
     done_ = false;
+    if (!mixer_.InitDriver(error_)) {  // said at the next Poll
+        opened_ = false;
+        done_ = true;
+        return;
+    }
     opener_ = std::thread([this] {
-        opened_ = mixer_.Open(error_);
+        opened_ = mixer_.OpenDevice(error_);
         done_.store(true, std::memory_order_release);
     });
 }

@@ -29,7 +29,8 @@ public:
     DeferredAudio(const DeferredAudio&) = delete;
     DeferredAudio& operator=(const DeferredAudio&) = delete;
 
-    // Starts opening the device. Where a window is wanted, SDL's video is set up first.
+    // Starts opening the device: the driver here, the device on the opening thread, which may
+    // run beside SDL's video set-up on this thread.
     void BeginOpen();
     // Once a frame: when the device has opened, hands what waited to the mixer, and from then on
     // calls go straight to it. Returns the state; on the call that finds the opening failed,

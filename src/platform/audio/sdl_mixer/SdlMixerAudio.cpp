@@ -46,15 +46,32 @@ int SdlMixerAudio::MixVolume(float volume, bool mute) {
 }
 
 bool SdlMixerAudio::Open(std::string& error) {
-    if (open_) return true;
+    if (!InitDriver(error)) return false;
+    if (OpenDevice(error)) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    driver_ = false;
+    return false;
+}
+
+bool SdlMixerAudio::InitDriver(std::string& error) {
+    if (driver_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    driver_ = true;
+    return true;
+}
+
+bool SdlMixerAudio::OpenDevice(std::string& error) {
+    if (open_) return true;
+    if (!driver_) {
+        error = "the audio driver is not set up";
         return false;
     }
     // 1024 frames: about 23 ms, short enough that a coin sounds as it is collected.
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     // SDL_mixer marks a paused channel with the time it was paused: at SDL's time 0 a pause
@@ -80,14 +97,16 @@ bool SdlMixerAudio::Open(std::string& error) {
 }
 
 void SdlMixerAudio::Close() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(AsChunk(chunk));
-    chunks_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    owner_.fill(nullptr);
-    open_ = false;
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(AsChunk(chunk));
+        chunks_.clear();
+        Mix_CloseAudio();
+        owner_.fill(nullptr);
+        open_ = false;
+    }
+    if (driver_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    driver_ = false;
 }
 
 void* SdlMixerAudio::Chunk(const AudioClip& clip) {

@@ -24,6 +24,11 @@ public:
     // Opens the audio device. False (with a message) when there is none: the game then plays
     // on silently with the null backend.
     bool Open(std::string& error);
+    // The same in two steps, for a caller that opens the device on a thread of its own: the
+    // driver on the thread that runs SDL (quick), then the device on the other one (finding that
+    // there is none can take a tenth of a second). A failed device leaves the driver to Close.
+    bool InitDriver(std::string& error);
+    bool OpenDevice(std::string& error);
     void Close();
     bool isOpen() const { return open_; }
 
@@ -60,6 +65,7 @@ private:
     // Stop without a click: a few milliseconds' ramp to silence, then the halt.
     void FadeOutAndHalt(int ch);
 
+    bool driver_ = false;
     bool open_ = false;
     bool allPaused_ = false;
     std::unordered_map<std::string, void*> chunks_;      // by path
