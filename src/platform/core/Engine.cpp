@@ -74,8 +74,9 @@ void Engine::QueueStart(Component* c) {
     current().startQueue_.push_back(c);
 }
 
-void Engine::RunStarts() {
+bool Engine::RunStarts() {
     // Starts may create objects that need starting too: run until none is left.
+    bool started = false;
     while (!startQueue_.empty()) {
         startBatch_.clear();
         startBatch_.swap(startQueue_);
@@ -90,9 +91,11 @@ void Engine::RunStarts() {
             // One that went inactive before its start is queued again when it comes back.
             if (!Live(c) || c->started_) continue;
             c->started_ = true;
+            started = true;
             c->Start();
         }
     }
+    return started;
 }
 
 bool Engine::Frame(double seconds, bool paused, std::string& error) {
@@ -105,8 +108,8 @@ bool Engine::Frame(double seconds, bool paused, std::string& error) {
     EventSystem::Process();
     // 2. physics and trigger entries
     if (s.hooks_.stepPhysics) s.hooks_.stepPhysics(Time::deltaTime());
-    // 3. starts
-    s.RunStarts();
+    // 3. starts, and the shapes they set: built in the frame the level starts rather than in the next
+    if (s.RunStarts()) Physics::Settle();
     // 4. Update, over the components that existed when the phase began.
     const size_t count = s.components_.size();
     for (size_t i = 0; i < count; ++i) {

@@ -43,7 +43,8 @@ class UiWorld;
 // The one main loop. One frame, in this order (the order is enforced in Engine::Frame):
 //   1. poll input, then deliver the pointer to the UI (presses, drags, clicks)
 //   2. step physics and deliver trigger entries
-//   3. Start for components not started yet (by ExecutionOrder, then creation order)
+//   3. Start for components not started yet (by ExecutionOrder, then creation order); the
+//      physics shapes those starts changed (a skin's mesh on the car) are built right after
 //   4. Update all
 //   5. resume routines waiting for the next frame, game time, real time or another routine
 //   6. LateUpdate all
@@ -93,7 +94,7 @@ public:
     static void PurgeDestroyed();
 
 private:
-    void RunStarts();
+    bool RunStarts();  // true when something started
 
     // Built in this order and destroyed in the reverse one: the scenes go first, while every
     // part their OnDisable and OnDestroy may call still stands; the object table goes last.

@@ -25,6 +25,8 @@ void Physics::HearingChanged(GameObject& go) {
 
 void Physics::Simulate(float dt) { BulletWorld::Get().Step(dt); }
 
+void Physics::Settle() { BulletWorld::Get().Settle(); }
+
 void Physics::Install() {
     auto& hook = Engine::hooks().stepPhysics;
     if (!hook) hook = [](float dt) { Simulate(dt); };

@@ -31,6 +31,9 @@ public:
 
     // One step of `dt` seconds: bodies move, then trigger entries are delivered.
     static void Simulate(float dt);
+    // Brings the world's objects up to their components' settings and shapes now rather than at
+    // the next step (which would do the same).
+    static void Settle();
     // Puts Simulate into the frame loop unless something already sits there.
     static void Install();
 

@@ -36,12 +36,12 @@ void Mesh::AppendQuad(const Vector3& a, const Vector3& b, const Vector3& c, cons
 
 void Mesh::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
     AppendQuad(a, b, c, d, color);
-    RecalculateBounds();
+    PartAdded();
 }
 
 void Mesh::AddFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color) {
     AppendFrustum(center, size, topScale, color);
-    RecalculateBounds();
+    PartAdded();
 }
 
 void Mesh::AppendFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color) {
@@ -65,7 +65,7 @@ void Mesh::AddBox(const Vector3& center, const Vector3& size, const Color& color
         vertices[i].position = rotation * vertices[i].position + center;
         vertices[i].normal = rotation * vertices[i].normal;
     }
-    RecalculateBounds();
+    PartAdded();
 }
 
 void Mesh::AddCylinder(const Vector3& center, float radius, float length, int axis, int sides, const Color& color) {
@@ -101,7 +101,7 @@ void Mesh::AddCylinder(const Vector3& center, float radius, float length, int ax
             v0.normal = v1.normal = v2.normal = v0.normal * -1.f;
         }
     }
-    RecalculateBounds();
+    PartAdded();
 }
 
 }  // namespace platform

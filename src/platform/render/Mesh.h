@@ -27,6 +27,14 @@ public:
     void RecalculateBounds();
     uint64_t version() const { return version_; }
 
+    // Builders called between these two leave the bounds to EndParts, which scans the vertices
+    // once: a mesh of many parts is not scanned again for each.
+    void BeginParts() { deferBounds_ = true; }
+    void EndParts() {
+        deferBounds_ = false;
+        RecalculateBounds();
+    }
+
     // Builders for generated low-poly parts, appended to this mesh.
     void AddBox(const Vector3& center, const Vector3& size, const Color& color,
                 const Quaternion& rotation = Quaternion::identity());
@@ -45,8 +53,12 @@ private:
     void AppendQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color);
     void AppendFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color);
     void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color);
+    void PartAdded() {
+        if (!deferBounds_) RecalculateBounds();
+    }
     Bounds bounds_{};
     uint64_t version_ = 1;
+    bool deferBounds_ = false;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -93,6 +93,7 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
             ctx.Fail("unknown field");
         }
     auto mesh = std::make_shared<Mesh>();
+    mesh->BeginParts();
     const Json& parts = spec["parts"];
     size_t vertices = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -176,7 +177,7 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
             mesh->AddCylinder(at, dims[0], dims[1], axis, sides, color);
         }
     }
-    mesh->RecalculateBounds();
+    mesh->EndParts();
     return mesh;
 }
 

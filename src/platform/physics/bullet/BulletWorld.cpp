@@ -127,6 +127,15 @@ struct BulletWorld::Impl {
     std::vector<Pair> current;   // trigger pairs overlapping in this step
     std::vector<Pair> previous;  // ... in the previous one, sorted by key
     std::vector<Entering> entering;
+    // Hulls made so far, by mesh and version: the car comes back with every scene load, and its
+    // hull takes longer to find than a level's worth of steps. The points are the hull's own,
+    // in its order, so a hull made from them is the same shape.
+    struct Hull {
+        MeshPtr mesh;
+        uint64_t version;
+        std::vector<btVector3> points;
+    };
+    std::vector<Hull> hulls;
     uint32_t nextId = 0;
     bool delivering = false;
 
@@ -176,6 +185,19 @@ struct BulletWorld::Impl {
         nextId = 0;
         current.clear();
         previous.clear();
+    }
+
+    const Hull* KnownHull(const Mesh& mesh) const {
+        for (const Hull& h : hulls)
+            if (h.mesh.get() == &mesh && h.version == mesh.version()) return &h;
+        return nullptr;
+    }
+
+    void Remember(const MeshPtr& mesh, const btConvexHullShape& hull) {
+        constexpr size_t kKept = 8;  // skins; the oldest goes first
+        if (hulls.size() == kKept) hulls.erase(hulls.begin());
+        const btVector3* p = hull.getUnscaledPoints();
+        hulls.push_back({mesh, mesh->version(), std::vector<btVector3>(p, p + hull.getNumPoints())});
     }
 
     static PhysicsEntry*& Slot(Collider& c) { return c.handle_.entry; }
@@ -405,9 +427,17 @@ struct BulletWorld::Impl {
                     Detach(e);
                     if (hasMesh) {
                         auto hull = std::make_unique<btConvexHullShape>();
-                        for (const Mesh::Vertex& v : s.mesh->vertices) hull->addPoint(Bt(v.position), false);
+                        const Hull* known = KnownHull(*s.mesh);
+                        if (known) {
+                            for (const btVector3& p : known->points) hull->addPoint(p, false);
+                        } else {
+                            for (const Mesh::Vertex& v : s.mesh->vertices) hull->addPoint(Bt(v.position), false);
+                        }
                         hull->setMargin(kHullMargin);
-                        hull->optimizeConvexHull();
+                        if (!known) {
+                            hull->optimizeConvexHull();
+                            Remember(s.mesh, *hull);
+                        }
                         hull->recalcLocalAabb();
                         e->shape = std::move(hull);
                     } else {
@@ -475,6 +505,19 @@ struct BulletWorld::Impl {
     }
 
     void Prepare() {
+        Settle();
+        const btVector3 gravity = Bt(Physics::gravity());
+        for (PhysicsEntry* e : registered) {
+            if (!e->inWorld) continue;
+            if (e->kind == PhysicsEntry::Kind::Collider)
+                PoseCollider(e, false);
+            else
+                PrepareBody(e, gravity);
+        }
+    }
+
+    void Settle() {
+        if (delivering) return;
         // Settings changed since the objects were added (a body gone kinematic, a new layer).
         for (size_t i = 0; i < registered.size(); ++i) {
             PhysicsEntry* e = registered[i];
@@ -498,14 +541,6 @@ struct BulletWorld::Impl {
                         b->posed = false;
                     }
             }
-        }
-        const btVector3 gravity = Bt(Physics::gravity());
-        for (PhysicsEntry* e : registered) {
-            if (!e->inWorld) continue;
-            if (e->kind == PhysicsEntry::Kind::Collider)
-                PoseCollider(e, false);
-            else
-                PrepareBody(e, gravity);
         }
     }
 
@@ -709,6 +744,7 @@ void BulletWorld::Release(Rigidbody& body) {
 }
 
 void BulletWorld::Step(float dt) { impl_->Step(dt); }
+void BulletWorld::Settle() { impl_->Settle(); }
 
 void BulletWorld::LayersChanged() {
     for (PhysicsEntry* e : impl_->registered) e->layer = -1;

@@ -39,6 +39,8 @@ public:
     void Release(Rigidbody& body);
 
     void Step(float dt);
+    // Step 1 of the above on its own: settings and shapes up to date (Physics::Settle).
+    void Settle();
     // The layer matrix changed: every object is filtered again at the next step.
     void LayersChanged();
     // A component with OnTriggerEnter joined `go`: its objects are filtered again at the next step.
