@@ -17,6 +17,7 @@
 #include "app/AttemptRunner.h"
 #include "app/Autoplayer.h"
 #include "level/LevelTestKit.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -27,6 +28,8 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "services/AdManager.h"
+#include "services/ServicesManager.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -105,8 +108,25 @@ protected:
         backtrace_symbols_fd(traceBuf, traceDepth, 2);
         return allocations;
     }
+    // Every fall of the coming attempt is offered a revive: a rewarded video is asked for and
+    // loaded now, between frames.
+    static void WarmRevive() {
+        Tolvane::AdManager* ads = RewardedVideoReady(true);
+        ASSERT_TRUE(ads);
+        ads->IsRewardedVideoAdReady();
+    }
     Autoplayer player_{Autoplayer::Mode::Center, 7};
 };
+
+// Counts the level's changes of state as they happen, without a string or a log to grow.
+class StateCount : public platform::Component {
+public:
+    int counts[4] = {};
+    void OnStateChanged(Tolvane::IngameState state) { ++counts[static_cast<int>(state)]; }
+    int operator[](Tolvane::IngameState state) const { return counts[static_cast<int>(state)]; }
+};
+
+int AdRequests() { return platform::AdNetworks::Admob().requests() + platform::AdNetworks::Placement().requests(); }
 
 // A long level like the first ones: forward and right pillars 10 to 12 apart, HUGE and BIG.
 Tolvane::LevelConfig LongLevel(int pillars) {
@@ -263,14 +283,18 @@ TEST_F(UiAllocTest, AnUnchangedScreenAndACounterChangingEveryFrameAllocateNothin
 // runner does after a finish or a fall), one attempt in each of the shipped level configs, falls
 // with a revive taken and a second fall after it, finishes. A level may allocate while its scene
 // loads and in its first frame (its pools are filled to what its course needs); from its second
-// frame on, nothing.
+// frame on, nothing, but in the frames where the ad policy asks a network for a new unit.
 TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
-    IngameManager::rewardedVideoReadyStandIn = [] { return true; };
     AttemptRunner::Create(std::nullopt);
+    platform::GameObject* probe = platform::GameObject::Create("States");
+    platform::DontDestroyOnLoad(*probe);
+    StateCount* states = probe->AddComponent<StateCount>();
+    IngameManager::GameStateChanged.Add<&StateCount::OnStateChanged>(states);
     bool loaded = false;
     platform::Engine::hooks().sceneActivated = [&loaded](const platform::Scene&) { loaded = true; };
     IngameManager* level = LoadIngame();
     ASSERT_TRUE(level);
+    WarmRevive();
     const size_t configs = level->listLevelConfig.size();
     ASSERT_GE(configs, 9u);
 
@@ -286,22 +310,28 @@ TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
     level->testingLevel = attempts[0].level;
     player_ = Autoplayer(attempts[0].mode, 7);
     std::vector<bool> configSeen(configs, false);
-    int levelFrame = 0, counted = 0, offered = 0, revives = 0, finished = 0, gameOvers = 0;
+    int levelFrame = 0, counted = 0, offered = 0, adFrames = 0;
     long total = 0;
-    Tolvane::IngameState last = Tolvane::IngameState::Ingame_Playing;
     for (int frame = 0; frame < 60 * 60 * 30 && attempt < std::size(attempts); ++frame) {
+        const int adRequests = AdRequests();
         allocations = 0;
         counting = levelFrame >= 1;
         loaded = false;
         Frame();
         counting = false;
+        // An ad unit asked of a network is made anew, as the ad policy does it: its frame is the ads' own.
+        if (AdRequests() != adRequests) {
+            ++adFrames;
+            ++levelFrame;
+            continue;
+        }
         if (loaded) {  // the next attempt: its scene came in at the end of this frame, it starts in the next
             levelFrame = offered = 0;
-            last = Tolvane::IngameState::Ingame_Playing;
             if (++attempt == std::size(attempts)) break;
             level = IngameManager::Instance.get();
             ASSERT_TRUE(level);
             level->testingLevel = attempts[attempt].level;
+            WarmRevive();
             player_ = Autoplayer(attempts[attempt].mode, 7 + attempt);
             continue;
         }
@@ -317,22 +347,18 @@ TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
             if (c.minLevel <= level->CurrentLevel() && level->CurrentLevel() < c.maxLevel) configSeen[i] = true;
         }
         const Tolvane::IngameState state = level->IngameState();
-        if (state != last) {
-            revives += state == Tolvane::IngameState::Ingame_Revive;
-            gameOvers += state == Tolvane::IngameState::Ingame_GameOver;
-            finished += state == Tolvane::IngameState::Ingame_CompletedLevel;
-            last = state;
-        }
         // The offer is taken a second after it is made, as if the video was watched.
         offered = state == Tolvane::IngameState::Ingame_Revive ? offered + 1 : 0;
         if (offered == 60) level->SetContinueGame();
     }
     EXPECT_EQ(attempt, std::size(attempts));
     EXPECT_EQ(std::count(configSeen.begin(), configSeen.end(), true), static_cast<long>(configs));
-    EXPECT_GE(finished, 4);
-    EXPECT_GE(revives, 4);
-    EXPECT_GE(gameOvers, 4);
+    using State = Tolvane::IngameState;
+    EXPECT_GE((*states)[State::Ingame_CompletedLevel], 4);
+    EXPECT_GE((*states)[State::Ingame_Revive], 4);
+    EXPECT_GE((*states)[State::Ingame_GameOver], 4);
     EXPECT_GT(counted, 8000);
+    EXPECT_LT(adFrames, 30);
     EXPECT_EQ(total, 0);
 }
 
