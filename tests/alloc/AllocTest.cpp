@@ -113,7 +113,7 @@ protected:
     static void WarmRevive() {
         Tolvane::AdManager* ads = RewardedVideoReady(true);
         ASSERT_TRUE(ads);
-        ads->IsRewardedVideoAdReady();
+        static_cast<void>(ads->IsRewardedVideoAdReady());  // the first ask requests one
     }
     Autoplayer player_{Autoplayer::Mode::Center, 7};
 };
