@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "app/AttemptRunner.h"
 #include "app/Autoplayer.h"
 #include "level/LevelTestKit.h"
 #include "platform/ads/AdNetworks.h"
@@ -285,7 +284,6 @@ TEST_F(UiAllocTest, AnUnchangedScreenAndACounterChangingEveryFrameAllocateNothin
 // loads and in its first frame (its pools are filled to what its course needs); from its second
 // frame on, nothing, but in the frames where the ad policy asks a network for a new unit.
 TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
-    AttemptRunner::Create(std::nullopt);
     platform::GameObject* probe = platform::GameObject::Create("States");
     platform::DontDestroyOnLoad(*probe);
     StateCount* states = probe->AddComponent<StateCount>();
@@ -310,7 +308,7 @@ TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
     level->testingLevel = attempts[0].level;
     player_ = Autoplayer(attempts[0].mode, 7);
     std::vector<bool> configSeen(configs, false);
-    int levelFrame = 0, counted = 0, offered = 0, adFrames = 0;
+    int levelFrame = 0, counted = 0, offered = 0, ended = 0, adFrames = 0;
     long total = 0;
     for (int frame = 0; frame < 60 * 60 * 30 && attempt < std::size(attempts); ++frame) {
         const int adRequests = AdRequests();
@@ -326,7 +324,7 @@ TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
             continue;
         }
         if (loaded) {  // the next attempt: its scene came in at the end of this frame, it starts in the next
-            levelFrame = offered = 0;
+            levelFrame = offered = ended = 0;
             if (++attempt == std::size(attempts)) break;
             level = IngameManager::Instance.get();
             ASSERT_TRUE(level);
@@ -347,9 +345,14 @@ TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
             if (c.minLevel <= level->CurrentLevel() && level->CurrentLevel() < c.maxLevel) configSeen[i] = true;
         }
         const Tolvane::IngameState state = level->IngameState();
-        // The offer is taken a second after it is made, as if the video was watched.
+        // The offer is taken a second after it is made, as if the video was watched; a second after
+        // a level ends, the next attempt loads the scene afresh.
         offered = state == Tolvane::IngameState::Ingame_Revive ? offered + 1 : 0;
         if (offered == 60) level->SetContinueGame();
+        const bool over =
+            state == Tolvane::IngameState::Ingame_GameOver || state == Tolvane::IngameState::Ingame_CompletedLevel;
+        ended = over ? ended + 1 : 0;
+        if (ended == 60) platform::SceneManager::LoadScene("Ingame");
     }
     EXPECT_EQ(attempt, std::size(attempts));
     EXPECT_EQ(std::count(configSeen.begin(), configSeen.end(), true), static_cast<long>(configs));
