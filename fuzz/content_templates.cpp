@@ -1,4 +1,4 @@
-// A template file, with the shipped meshes and materials beside it.
+// A template file, with the shipped meshes and materials to name.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,14 +10,11 @@
 using namespace platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzkit::ScratchAssets assets({"meshes", "materials"});
-    Content::SetRoot(assets.root());
-    assets.Write("templates/fuzz.json", data, size);
     // Inline meshes are cached by their text; let the cache go now and then.
     static unsigned runs = 0;
     if (++runs % 256 == 0) RenderAssets::Clear();
     try {
-        Content::LoadTemplates();
+        Content::LoadTemplatesFromTexts({{"templates/fuzz.json", fuzzkit::Text(data, size)}});
     } catch (const ContentError&) {}
     Content::Unload();
     return 0;
