@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace platform {
 
@@ -41,19 +41,18 @@ bool FileWriter::Open(const std::string& path, std::string& error) {
         }
         return true;
     }
-    std::vector<char> name(path.begin(), path.end());
-    const char suffix[] = ".tmp-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the terminating zero
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    // A fresh name beside the target; created with 0666 so the umask decides, as for any file.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
     if (fd_ < 0) {
         error = "cannot write " + path + ": " + Why(errno);
+        temp_.clear();
         return false;
     }
-    temp_ = name.data();
-    // mkostemp makes the file private; a picture is as readable as any file the user makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
     return true;
 }
 
