@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerScript.h"
 
@@ -67,7 +68,7 @@ TEST(PointerScriptTest, PressAndReleaseMayNameWhereThePointerIs) {
     EXPECT_EQ(s[4].control, "Play");
 
     // The pointer is there before the button goes down; a bare release leaves it where it was.
-    Input::Reset();
+    platform::Engine engine;  // fresh input
     Input::Move({1, 1});
     script.Feed(0.5, [](const std::string&) {});
     Input::BeginFrame();
@@ -77,7 +78,6 @@ TEST(PointerScriptTest, PressAndReleaseMayNameWhereThePointerIs) {
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::mousePosition(), (Vector2{10, 20}));
-    Input::Reset();
 }
 
 TEST(PointerScriptTest, LoadRefusesAFolderAndAnOversizedFile) {
