@@ -165,5 +165,6 @@ int RunApp(const Options& o) {
         std::fprintf(stderr, "tolvane: %s\n", tapError.c_str());
         status = 2;
     }
+    if (status == 0 && Trace::Failed()) status = 1;  // said when it happened
     return status;
 }

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/ads/AdSettings.h"
@@ -13,6 +14,11 @@ bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto r = std::from_chars(s.data(), end, out);
     return r.ec == std::errc() && r.ptr == end;
+}
+
+// A time in seconds: a plain decimal number from 0 to kMaxSeconds (no nan, inf or hex).
+bool ParseSeconds(const std::string& s, double& out) {
+    return ParseNumber(s, out) && std::isfinite(out) && out >= 0 && out <= Options::kMaxSeconds;
 }
 
 }  // namespace
@@ -59,8 +65,9 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             o.frames = n;
         } else if (arg == "--seconds") {
             double s = 0;
-            if (!value(v) || !ParseNumber(v, s) || s < 0)
-                return error.empty() ? (error = "--seconds needs a number", false) : false;
+            if (!value(v) || !ParseSeconds(v, s))
+                return error.empty() ? (error = "--seconds needs a number of seconds from 0 to 10000000", false)
+                                     : false;
             o.seconds = s;
         } else if (arg == "--scene") {
             if (!value(o.scene)) return false;
@@ -89,8 +96,8 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             auto colon = v.find(':');
             double t = 0;
-            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), t) || colon + 1 >= v.size()) {
-                error = "--screenshot needs T:PATH";
+            if (colon == std::string::npos || !ParseSeconds(v.substr(0, colon), t) || colon + 1 >= v.size()) {
+                error = "--screenshot needs T:PATH, T in seconds from 0 to 10000000";
                 return false;
             }
             o.screenshots.push_back({t, v.substr(colon + 1)});
@@ -102,6 +109,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (o.frames && o.seconds) {
+        error = "--frames and --seconds both say how long to run; give one";
+        return false;
     }
     return true;
 }

@@ -28,6 +28,10 @@ struct Options {
     std::optional<platform::LocalDateTime> now;  // the device clock starts here and runs with game time
     std::vector<std::string> pushMessages;       // senders, delivered headless
 
+    // The longest run --seconds and --screenshot times may ask for (about 115 days): with any
+    // --fps its frame count stays far inside a 64-bit integer.
+    static constexpr double kMaxSeconds = 1e7;
+
     // Returns false with a message for unknown or malformed options.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);
     static const char* Usage();

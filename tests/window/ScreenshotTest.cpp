@@ -179,6 +179,14 @@ TEST_F(ScreenshotTest, APictureDueAfterTheRunEndsIsReportedNotWritten) {
     EXPECT_NE(r.err.find("not taken"), std::string::npos) << r.err;
 }
 
+TEST_F(ScreenshotTest, APictureThatCannotBeWrittenFailsTheRun) {
+    const RunResult r =
+        Tolvane("-u DISPLAY -u WAYLAND_DISPLAY", "--headless --autoplay --seconds 1 --screenshot 0.5:/dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("screenshot /dev/full: cannot write /dev/full: No space left on device"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(ScreenshotTest, NoDisplayMeansExitTwoWithAMessage) {
     const RunResult r = Tolvane("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--seconds 1");
     EXPECT_EQ(r.status, 2);

@@ -61,9 +61,7 @@ Trace::Line::~Line() {
     if (!on_) return;
     Raw("}");
     buf_[len_++] = '\n';
-    std::FILE* out = current().out_;
-    std::fwrite(buf_, 1, len_, out);
-    std::fflush(out);
+    current().sink_.Write(buf_, len_);
 }
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "platform/core/Current.h"
+#include "platform/core/TraceSink.h"
 
 namespace platform {
 
 // One JSON object per line on stdout for each game event (--trace). Writes into a fixed
-// buffer: no allocation, so tracing does not disturb what it observes.
+// buffer: no allocation, so tracing does not disturb what it observes. Output goes through
+// TraceSink, which knows what a failed write means.
 class Trace : public Current<Trace> {
 public:
     static bool Enabled() {
@@ -16,7 +18,12 @@ public:
     }
     static void Enable(bool on, std::FILE* out = stdout) {
         current().enabled_ = on;
-        current().out_ = out;
+        current().sink_.Reset(out);
+    }
+    // A write failed for another reason than a reader gone (said on stderr when it happened).
+    static bool Failed() {
+        const Trace* t = currentOrNull();
+        return t && t->sink_.failed();
     }
 
     class Line {
@@ -41,7 +48,7 @@ private:
     friend class Engine;
     Trace() = default;
     bool enabled_ = false;
-    std::FILE* out_ = stdout;
+    TraceSink sink_;
 };
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// Pointer input from a file: lines "SECONDS press|release|move X Y" or "SECONDS tap CONTROL".
-// Blank lines and lines starting with # are skipped.
+// Pointer input from a file: lines "SECONDS press [X Y]", "SECONDS release [X Y]",
+// "SECONDS move X Y" or "SECONDS tap CONTROL". A press or release with X Y moves the pointer
+// there first. Blank lines and lines starting with # are skipped. Times and positions are plain
+// decimal numbers (no nan, inf or hex).
 class PointerScript {
 public:
     struct Step {
@@ -15,9 +17,16 @@ public:
         enum class Kind { Press, Release, Move, Tap } kind;
         Vector2 position;
         std::string control;
+        bool moves = false;  // a press or release that gives X Y
     };
+    // The latest time a step may have (about 115 days of game time).
+    static constexpr double kMaxTime = 1e7;
+    // A script file larger than this is refused unread.
+    static constexpr long long kMaxFileBytes = 16ll << 20;
+
     // False with a message naming the line when the text is malformed.
     bool Parse(const std::string& text, std::string& error);
+    // False with a message when the file is missing, a folder, too large or malformed.
     bool Load(const std::string& path, std::string& error);
     // Feeds Input with every step due by game time `now`; taps go to `tap`.
     template <class TapFn>

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,9 @@ fs::path Fixture(const char* name) {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// A run that never ends would hang the suite: every run gets a time-out (status 124).
+const std::string kTimeout = "timeout 60 ";
+
 class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,7 +42,7 @@ protected:
         const fs::path errFile = dir_ / "stderr.txt";
         std::string cmd;
         if (!assets.empty()) cmd += "TOLVANE_ASSETS=" + Quote(assets.string()) + " ";
-        cmd += Quote(TOLVANE_BINARY) + " " + args + " 2>" + Quote(errFile.string());
+        cmd += kTimeout + Quote(TOLVANE_BINARY) + " " + args + " 2>" + Quote(errFile.string());
         Outcome r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -51,6 +56,50 @@ protected:
         ss << in.rdbuf();
         r.err = ss.str();
         return r;
+    }
+
+    // As Tolvane, with stdout going to `out` (a descriptor this process holds) instead of a pipe
+    // that is read; r.out stays empty.
+    Outcome TolvaneWritingTo(int out, const std::string& args) {
+        const fs::path errFile = dir_ / "stderr.txt";
+        const std::string cmd = kTimeout + Quote(TOLVANE_BINARY) + " " + args + " 2>" + Quote(errFile.string());
+        Outcome r;
+        const pid_t child = fork();
+        if (child < 0) return r;
+        if (child == 0) {
+            dup2(out, 1);
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int w = 0;
+        waitpid(child, &w, 0);
+        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+
+    fs::path Write(const char* name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    std::string DataDir(const char* name = "data") { return " --data-dir " + Quote((dir_ / name).string()); }
+
+    // The level a run saved, read from outside as a player would.
+    std::string SavedLevel(const char* name = "data") {
+        const std::string cmd = "sqlite3 " + Quote((dir_ / name / "settings.db").string()) +
+                                " \"SELECT value FROM prefs WHERE key = 'TOLVANE_SAVED_LEVEL'\"";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[64];
+            while (fgets(buf, sizeof buf, p)) out += buf;
+            pclose(p);
+        }
+        return out;
     }
 
     fs::path dir_;
@@ -91,6 +140,70 @@ TEST_F(RunnerTest, TraceShowsTheSceneAndRepeatsForTheSameSeed) {
     for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(line.size() > 2 && line.front() == '{' && line.back() == '}') << "not one object a line: " << line;
     EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(RunnerTest, OptionsThatCannotEndAreRefused) {
+    const fs::path folder = dir_ / "folder.script";
+    fs::create_directory(folder);
+    const fs::path big = Write("big.script", "1 press\n");
+    fs::resize_file(big, (16 << 20) + 1);
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--seconds nan", "--seconds needs"},
+        {"--seconds inf", "--seconds needs"},
+        {"--seconds 1e300", "--seconds needs"},
+        {"--seconds 1e16 --fps 1000", "--seconds needs"},
+        {"--seconds 0x10", "--seconds needs"},
+        {"--frames 10 --seconds 1", "--frames and --seconds"},
+        {"--seconds 1 --screenshot nan:" + Quote((dir_ / "x.png").string()), "--screenshot needs"},
+        {"--seconds 1 --script " + Quote(folder.string()), "is a folder"},
+        {"--seconds 1 --script " + Quote(big.string()), "larger than a script may be"},
+        {"--seconds 1 --script " + Quote(Write("nan.script", "nan press\n").string()), "line 1: expected a time"},
+        {"--seconds 1 --script " + Quote(Write("inf.script", "0.5 press\ninf release\n").string()),
+         "line 2: expected a time"},
+        {"--seconds 1 --script " + Quote(Write("hex.script", "0x1p-1 press\n").string()), "line 1: expected a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Tolvane("--headless " + c.args + DataDir(), Fixture("good"));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RunnerTest, ScriptPressAndReleaseMayNameAPosition) {
+    const fs::path script = Write("at.script", "0.2 press 100 200\n0.4 release 100 200\n0.6 press\n0.8 release\n");
+    Outcome r = Tolvane("--headless --seconds 1 --script " + Quote(script.string()) + DataDir(), Fixture("good"));
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(RunnerTest, TraceToAFullDeviceIsReportedAndFailsTheRun) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    Outcome r = TolvaneWritingTo(full, "--headless --seconds 1 --trace" + DataDir());
+    close(full);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the trace: No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db")) << "the run went on to its end";
+}
+
+// `tolvane --trace | head`: once the reader is gone the trace stops and the run plays to its end.
+TEST_F(RunnerTest, TraceToAClosedPipeStopsQuietlyAndTheRunEndsWell) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const std::string args = "--headless --autoplay=center --levels 3 --seed 3 --trace";
+    Outcome r = TolvaneWritingTo(ends[1], args + DataDir());
+    close(ends[1]);
+    EXPECT_EQ(r.status, 0) << "killed by a signal reads as -1; " << r.err;
+    EXPECT_EQ(r.err, "");
+    // The same run read to its end saves the same progress.
+    ASSERT_EQ(Tolvane(args + DataDir("read")).status, 0);
+    EXPECT_EQ(SavedLevel(), SavedLevel("read"));
+    EXPECT_NE(SavedLevel(), "") << "the run saved its progress";
 }
 
 }  // namespace

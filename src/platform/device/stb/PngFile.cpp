@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/device/FileWriter.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
@@ -18,11 +20,18 @@ bool PngFile::Write(const std::string& path, int width, int height, const std::v
         error = "empty image";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot write " + path;
+    // stb's own file writer reports only whether the file opened: a full disk would leave a
+    // cut-off picture and call it written. Ours checks every byte and the close.
+    FileWriter file;
+    if (!file.Open(path, error)) return false;
+    auto put = [](void* context, void* data, int size) {
+        static_cast<FileWriter*>(context)->Write(data, static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(put, &file, width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot encode " + path;
         return false;
     }
-    return true;
+    return file.Commit(error);
 }
 
 bool PngFile::Read(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {
