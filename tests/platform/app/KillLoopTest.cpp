@@ -26,7 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLevelsPerRun = 4;
+// Enough levels that a run outlives its first 100 ms on a fast machine.
+constexpr int kLevelsPerRun = 12;
 const std::string kLevelKey = "TOLVANE_SAVED_LEVEL";
 
 enum class Moment { Starting, AfterCompletion, AfterLines, ShuttingDown };
@@ -170,7 +171,7 @@ TEST(KillLoopTest, KillsNeverCorruptTheStoreNorLoseWhatWasSaved) {
     for (int i = 0; i < 16; ++i)
         plans.push_back({Moment::AfterCompletion, uniform(1, kLevelsPerRun), uniform(0, 3000)});
     for (int i = 0; i < 12; ++i) plans.push_back({Moment::AfterLines, uniform(1, 100), uniform(0, 2000)});
-    for (int i = 0; i < 10; ++i) plans.push_back({Moment::ShuttingDown, 0, uniform(0, 20000)});
+    for (int i = 0; i < 10; ++i) plans.push_back({Moment::ShuttingDown, 0, uniform(0, 3000)});
     std::shuffle(plans.begin(), plans.end(), random);
 
     int kills = 0, integrityFailures = 0, valuesLost = 0, completionsSeen = 0;
