@@ -68,7 +68,8 @@ int RunApp(const Options& o) {
     GameWindow window;
     if (!o.headless || !o.screenshots.empty()) {
         std::string windowError;
-        if (int status = window.Open(o.headless ? GameWindow::Kind::Offscreen : GameWindow::Kind::Window, windowError))
+        if (int status = window.Open(o.headless ? GameWindow::Kind::Offscreen : GameWindow::Kind::Window, o.windowWidth,
+                                     o.windowHeight, windowError))
             return status;
     }
     ScreenshotSchedule shots(o.screenshots);

@@ -43,7 +43,7 @@ struct GameWindow::Backends {
 GameWindow::GameWindow() : b_(std::make_unique<Backends>()) {}
 GameWindow::~GameWindow() { Close(); }
 
-int GameWindow::Open(Kind kind, std::string& error) {
+int GameWindow::Open(Kind kind, int width, int height, std::string& error) {
     if (!b_->b) b_->b.reset(LoadBackends(error));
     if (!b_->b) {
         std::fprintf(stderr, "tolvane: %s\n", error.c_str());
@@ -54,7 +54,8 @@ int GameWindow::Open(Kind kind, std::string& error) {
     // set-up and the first scene; a window without one plays on silently.
     window_ = kind == Kind::Window;
     if (window_) w.BeginAudio();
-    const WindowBackends::OpenResult opened = w.OpenWindow(kind == Kind::Offscreen, kind == Kind::Window, error);
+    const WindowBackends::OpenResult opened =
+        w.OpenWindow(kind == Kind::Offscreen, kind == Kind::Window, width, height, error);
     if (opened != WindowBackends::OpenResult::Ok) {
         w.CloseAudio();
         window_ = false;
@@ -127,7 +128,7 @@ struct GameWindow::Backends {};
 GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() = default;
 
-int GameWindow::Open(Kind, std::string& error) {
+int GameWindow::Open(Kind, int, int, std::string& error) {
     error = "built without the window backends";
     std::fprintf(stderr, "tolvane: no display available (%s); use --headless\n", error.c_str());
     return 2;

@@ -16,7 +16,9 @@ public:
 
     enum class Kind { Window, Offscreen };
     // Returns 0, or the exit status after saying why on stderr (2: no display or no GL ES 3.0).
-    int Open(Kind kind, std::string& error);
+    // `width` x `height` in screen points; 0 keeps the portrait default (540 x 960).
+    int Open(Kind kind, int width, int height, std::string& error);
+    int Open(Kind kind, std::string& error) { return Open(kind, 0, 0, error); }
     void Close();
     bool isOpen() const { return open_; }
     // Puts this window's renderer, sound and device into the engine's settings (nothing when closed).

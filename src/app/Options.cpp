@@ -27,6 +27,7 @@ const char* Options::Usage() {
     return "usage: tolvane [--headless] [--data-dir DIR] [--seed N] [--fps N] [--frames N | --seconds S]\n"
            "               [--scene NAME] [--script FILE] [--autoplay[=center|edge|short|long|random]]\n"
            "               [--levels N] [--trace] [--screenshot T:PATH] [--ads SPEC]\n"
+           "               [--window WxH]\n"
            "               [--now \"YYYY-MM-DD HH:MM:SS\"] [--push-message SENDER]\n";
 }
 
@@ -101,6 +102,14 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.screenshots.push_back({t, v.substr(colon + 1)});
+        } else if (arg == "--window") {
+            const auto x = value(v) ? v.find('x') : std::string::npos;
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 8192 || h > 8192)
+                return error.empty() ? (error = "--window needs WIDTHxHEIGHT, each from 64 to 8192", false) : false;
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (arg == "--now") {
             if (!value(v) || !platform::ParseNowOption(v, o.now.emplace(), error)) return false;
         } else if (arg == "--push-message") {

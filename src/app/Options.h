@@ -19,7 +19,8 @@ struct Options {
     std::string autoplayMode = "center";
     std::optional<int> levels;
     bool trace = false;
-    std::string ads;  // the simulated ad networks, checked by the parser
+    int windowWidth = 0, windowHeight = 0;  // --window WxH; 0: the portrait default
+    std::string ads;                        // the simulated ad networks, checked by the parser
     struct Shot {
         double time;
         std::string path;

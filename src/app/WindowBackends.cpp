@@ -13,10 +13,14 @@ namespace {
 
 class SdlBackends : public WindowBackends {
 public:
-    OpenResult OpenWindow(bool offscreen, bool vsync, std::string& error) override {
+    OpenResult OpenWindow(bool offscreen, bool vsync, int width, int height, std::string& error) override {
         SdlWindow::Settings settings;
         settings.offscreen = offscreen;
         settings.vsync = vsync;
+        if (width > 0 && height > 0) {
+            settings.width = width;
+            settings.height = height;
+        }
         switch (window_.Open(settings, error)) {
             case SdlWindow::OpenResult::NoDisplay: return OpenResult::NoDisplay;
             case SdlWindow::OpenResult::Failed: return OpenResult::Failed;

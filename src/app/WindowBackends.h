@@ -17,7 +17,8 @@ public:
     enum class OpenResult { Ok, NoDisplay, Failed };
     virtual ~WindowBackends() = default;
 
-    virtual OpenResult OpenWindow(bool offscreen, bool vsync, std::string& error) = 0;
+    // `width` x `height` in screen points; 0 keeps the portrait default.
+    virtual OpenResult OpenWindow(bool offscreen, bool vsync, int width, int height, std::string& error) = 0;
     virtual void CloseWindow() = 0;
     virtual bool InitRenderer(std::string& error) = 0;
     virtual void ShutdownRenderer() = 0;
