@@ -39,6 +39,7 @@ void SkinViewController::OnShow() {
         views->StartCoroutine(views->CRMovingRect(bar, at, {at.x, 0}, 0.5f));
     }
     if (!skinController) skinController = SkinManager::Instance;
+    Update();  // the balance as it is now, not the last visit's
 }
 
 void SkinViewController::OnDisable() {

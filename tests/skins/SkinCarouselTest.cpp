@@ -166,7 +166,9 @@ TEST_F(SkinCarouselTest, EdgeCasesOfTheRow) {
         // A skin that left the middle winds back to yaw 0 (180 degrees a second at most).
         Frames(130);
         for (int i = 0; i < 6; ++i) {
-            if (i != c.middle) EXPECT_NEAR(Skin(i)->transform().eulerAngles().y, 0, 1e-3) << i;
+            if (i != c.middle) {
+                EXPECT_NEAR(Skin(i)->transform().eulerAngles().y, 0, 1e-3) << i;
+            }
         }
     }
 }
