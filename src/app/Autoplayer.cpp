@@ -10,9 +10,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Mesh.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "player/RoadPathController.h"
+#include "screens/DailyRewardViewController.h"
 #include "screens/HomeViewController.h"
 #include "screens/ViewManager.h"
 
@@ -27,6 +29,8 @@ constexpr float kShortMargin = 0.15f;
 constexpr float kLongBeyond = 2.f;
 // How long a player looks at the home screen before pressing play.
 constexpr double kHomeLook = 1.0;
+// How long a panel takes to come in and be read.
+constexpr double kPanelLook = 1.5;
 
 struct Span {
     float lo, hi;
@@ -127,24 +131,59 @@ float Autoplayer::PlanLength(const IngameManager& level, const RoadPathControlle
     return bestLength;
 }
 
+bool Autoplayer::TapAfter(const char* name, double wait, double now) {
+    platform::Vector2 center;
+    if (now - homeSince_ < wait - 1e-9 || !platform::EventSystem::ControlCenter(name, center)) return false;
+    platform::Input::Move(center);
+    platform::Input::Press();
+    platform::Input::Release();
+    homeSince_ = now;
+    return true;
+}
+
 bool Autoplayer::FeedHome() {
     const ViewManager* views = ViewManager::Instance.get();
     const HomeViewController* home = views ? views->HomeViewController() : nullptr;
     if (!home || !home->gameObject().activeInHierarchy()) {
         homeSince_ = -1;
-        homeTapped_ = false;
+        homeStep_ = HomeStep::Look;
         return false;
     }
     const double now = platform::Time::timeAsDouble();
     if (homeSince_ < 0) homeSince_ = now;
-    const platform::RectTransform* play = home->playBtnTrans.get();
-    platform::Vector2 center;
-    if (!homeTapped_ && play && now - homeSince_ >= kHomeLook - 1e-9 &&
-        platform::EventSystem::ControlCenter(play->gameObject().name, center)) {
-        platform::Input::Move(center);
-        platform::Input::Press();
-        platform::Input::Release();
-        homeTapped_ = true;
+    switch (homeStep_) {
+        case HomeStep::Look:
+            if (!dailyVisited_) {
+                if (TapAfter("RewardButton", kHomeLook, now)) {
+                    dailyVisited_ = true;
+                    homeStep_ = HomeStep::Daily;
+                }
+            } else if (TapAfter("PlayButton", kHomeLook, now)) {
+                homeStep_ = HomeStep::Picker;
+            }
+            break;
+        case HomeStep::Daily: {
+            // The panel is in once its slide is over; a day still waiting is left for later.
+            const DailyRewardViewController* daily = home->dailyRewardViewControl.get();
+            const platform::Button* claim = daily ? daily->claimBtn.get() : nullptr;
+            if (now - homeSince_ < kPanelLook - 1e-9) break;
+            if (claim && claim->interactable) {
+                if (TapAfter("ClaimButton", kPanelLook, now)) homeStep_ = HomeStep::DailyClose;
+            } else {
+                homeStep_ = HomeStep::DailyClose;
+            }
+            break;
+        }
+        case HomeStep::DailyClose:
+            if (TapAfter("DailyClose", kPanelLook, now)) homeStep_ = HomeStep::BackHome;
+            break;
+        case HomeStep::BackHome:
+            if (TapAfter("PlayButton", kHomeLook, now)) homeStep_ = HomeStep::Picker;
+            break;
+        case HomeStep::Picker:
+            if (TapAfter("EnvGrass", kPanelLook, now)) homeStep_ = HomeStep::Done;
+            break;
+        case HomeStep::Done: break;
     }
     return true;
 }

@@ -16,7 +16,9 @@ class IngameManager;
 //   long    beyond the far edge (an overshoot)
 //   random  one of the four for each road, drawn from its own generator seeded by --seed, so
 //           the game's own random sequence is the same as with a human player
-// On the home screen it presses play, as a player would once the screen has settled.
+// On the home screen it acts as a player would once the screen has settled: the first time in a
+// run it opens the daily reward, claims it when it can be claimed and closes the panel; then it
+// presses play and picks the first environment of the picker.
 // A road grows in whole frames, so the end it can reach lies on a grid of one frame's growth;
 // of those ends it aims for the one deepest inside the wanted span.
 class Autoplayer {
@@ -34,8 +36,11 @@ private:
     // The road length (scale along its growth axis) to release at, for this frame's step.
     float PlanLength(const IngameManager& level, const RoadPathController& road, float step);
     Mode Draw();
-    // True while the home screen is up (it presses play there once per showing).
+    // True while the home screen is up (it goes through it once per showing).
     bool FeedHome();
+    // Taps the control named `name` once `wait` seconds have passed since the step began, and
+    // moves on to the next step; false while waiting or when the control is not in sight.
+    bool TapAfter(const char* name, double wait, double now);
 
     Mode mode_;
     Mode current_;
@@ -43,6 +48,8 @@ private:
     bool holding_ = false;
     float target_ = 0;
     platform::Ref<RoadPathController> road_;
-    double homeSince_ = -1;  // game time the home screen was first seen up, -1: not up
-    bool homeTapped_ = false;
+    enum class HomeStep { Look, Daily, DailyClose, BackHome, Picker, Done };
+    double homeSince_ = -1;  // game time the current step began, -1: the home screen not up
+    HomeStep homeStep_ = HomeStep::Look;
+    bool dailyVisited_ = false;  // once per run
 };

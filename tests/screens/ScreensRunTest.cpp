@@ -91,19 +91,20 @@ TEST(ScreensRunTest, AScriptedTapPressesTheNamedControlAndAControlNotOnScreenEnd
         const char* said;  // in the message, or null
     };
     const Case cases[] = {
-        {"0.5 tap PlayButton", 0, nullptr},
+        {"1 tap PlayButton\n2.5 tap EnvGrass", 0, nullptr},
         {"0.5 tap NoSuchButton", 2, "\"NoSuchButton\""},
         {"0.5 tap BackButton", 2, "\"BackButton\""},  // the skin view's, hidden on Home
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::ofstream(script) << c.line << "\n";
-        const GameRun run = Play("--script '" + script.string() + "' --seconds 2");
+        const GameRun run = Play("--script '" + script.string() + "' --seconds 3.5");
         EXPECT_EQ(run.status, c.status) << run.errors;
         if (c.said) {
             EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
         } else {
-            ExpectInOrder(run, {"scene Home", "button PlayButton", "scene Loading", "scene Ingame", "view IngameView"});
+            ExpectInOrder(run, {"scene Home", "button PlayButton", "view EnvironmentView", "button EnvGrass",
+                                "scene Loading", "scene Ingame", "view IngameView"});
         }
     }
     fs::remove(script);

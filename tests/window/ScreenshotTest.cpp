@@ -147,8 +147,9 @@ TEST_F(ScreenshotTest, WindowedRunWithAutoplayWritesAPictureOfTheLevel) {
         ASSERT_FALSE(level.pillarColours.empty());
         const fs::path shot = dir_ / "shot.png";
         fs::remove(shot);
-        const RunResult r = Tolvane("SDL_AUDIODRIVER=dummy",
-                                    "--autoplay --seconds 2.5 --screenshot 2:" + Quote(shot.string()), level.assets);
+        const RunResult r =
+            Tolvane("SDL_AUDIODRIVER=dummy",
+                    "--scene Ingame --autoplay --seconds 2.5 --screenshot 2:" + Quote(shot.string()), level.assets);
         ASSERT_EQ(r.status, 0) << r.err;
         Picture p;
         std::string error;

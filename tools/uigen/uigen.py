@@ -312,6 +312,50 @@ def white(cr, w, h):
     fill(cr)
 
 
+# The loading screen's picture of each environment: its sky, and two of its pillars (top, side,
+# shade) rising out of the haze. Portrait, stretched over the whole loading view.
+ENVIRONMENTS = {
+    "env_grass": ((0.56, 0.79, 0.94), (0.40, 0.78, 0.35), (0.55, 0.42, 0.30), (0.42, 0.31, 0.22)),
+    "env_rock": ((0.62, 0.70, 0.80), (0.62, 0.62, 0.66), (0.45, 0.45, 0.50), (0.34, 0.34, 0.39)),
+    "env_sand": ((0.98, 0.80, 0.58), (0.95, 0.82, 0.52), (0.82, 0.62, 0.36), (0.68, 0.49, 0.27)),
+    "env_ice": ((0.76, 0.90, 0.98), (0.93, 0.98, 1.00), (0.60, 0.80, 0.93), (0.45, 0.66, 0.84)),
+    "env_cyan": ((0.10, 0.14, 0.28), (0.20, 0.90, 0.95), (0.10, 0.45, 0.60), (0.06, 0.30, 0.42)),
+    "env_red": ((0.25, 0.08, 0.16), (0.98, 0.30, 0.36), (0.62, 0.14, 0.22), (0.44, 0.09, 0.16)),
+}
+PICTURE_W, PICTURE_H = 160, 284
+
+
+def environment(name):
+    sky, top, side, shade = ENVIRONMENTS[name]
+
+    def draw(cr, w, h):
+        horizon = tuple(min(1.0, c + 0.25) for c in sky)
+        g = cairo.LinearGradient(0, 0, 0, h)
+        g.add_color_stop_rgb(0, *sky)
+        g.add_color_stop_rgb(1, *horizon)
+        cr.rectangle(0, 0, w, h)
+        cr.set_source(g)
+        cr.fill()
+        # a far pillar in the haze, then the near one the car would stand on
+        for cx, y, pw, haze in ((112, 150, 52, 0.55), (58, 178, 80, 0.0)):
+            mix = tuple(c * (1 - haze) + hz * haze for c, hz in zip(top, horizon))
+            sm = tuple(c * (1 - haze) + hz * haze for c, hz in zip(side, horizon))
+            sh = tuple(c * (1 - haze) + hz * haze for c, hz in zip(shade, horizon))
+            d = pw * 0.28
+            cr.rectangle(cx - pw / 2, y, pw / 2, h - y)
+            fill(cr, sm)
+            cr.rectangle(cx, y, pw / 2, h - y)
+            fill(cr, sh)
+            cr.move_to(cx - pw / 2, y)
+            cr.line_to(cx, y - d)
+            cr.line_to(cx + pw / 2, y)
+            cr.line_to(cx, y + d)
+            cr.close_path()
+            fill(cr, mix)
+    draw.__name__ = name
+    return draw
+
+
 # name: (draw, width, height, border l, b, r, t or None); SOLID: opaque white inside the
 # borders, which the renderer fills without sampling the atlas
 SPRITES = [
@@ -321,6 +365,7 @@ SPRITES = [
     ("panel", panel, 256, 256, (80, 80, 80, 80)),
     ("bar", bar, 96, 48, (24, 24, 24, 24)),
 ]
+SPRITES += [(name, environment(name), PICTURE_W, PICTURE_H, None) for name in ENVIRONMENTS]
 SOLID = {"white", "button", "panel", "bar"}
 ICONS = [coin, play, settings, sound_on, sound_off, music_on, music_off, home, skins, gift, share,
          social_chat, social_people, rate, close, warning]
