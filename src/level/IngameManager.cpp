@@ -368,6 +368,7 @@ void IngameManager::CreateNextPillar() {
         .Str("direction", Tolvane::ToString(data.PillarDirection()))
         .Int("distance", static_cast<long long>(data.PillarDistance()))
         .Str("size", Tolvane::ToString(size))
+        .Str("surface", Tolvane::ToString(pillar ? pillar->PillarSurfaceType() : pillarSurfaceType_))
         .Int("left", static_cast<long long>(listPillarCreationData.size()));
 }
 
