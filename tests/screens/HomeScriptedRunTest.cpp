@@ -118,7 +118,9 @@ TEST(HomeScriptedRunTest, SettingsSoundOffSocialLinksThenUnlockAndSelectAnEnviro
                                    << (next < wanted.size() ? wanted[next] : "");
     EXPECT_EQ(unlockSounds, std::vector<std::string>{"sound unlock"}) << "no click for the unlock";
     for (const nlohmann::json& e : run.trace)
-        if (e.value("event", "") == "pillar") EXPECT_EQ(e.value("surface", ""), "ROCK");
+        if (e.value("event", "") == "pillar") {
+            EXPECT_EQ(e.value("surface", ""), "ROCK");
+        }
 
     EXPECT_EQ(run.store.at("SOUND_KEY"), "0");
     EXPECT_EQ(run.store.at("STONEWORKS"), "1");
