@@ -88,7 +88,9 @@ TEST(SkinRunTest, SwipeToAnAffordableSkinUnlockItSelectItAndPlayALevelInIt) {
 
     Prefs stored;
     ASSERT_TRUE(Exec(dir / "settings.db", "SELECT key, value FROM prefs", &stored));
-    EXPECT_EQ(stored["TOTALCOINS"], "50");
+    // 150 less the skin, plus the first day's reward the autoplayer claims on the home screen.
+    EXPECT_EQ(stored["TOTALCOINS"], "100");
+    EXPECT_EQ(stored["CLAIMED_DAY_1"], "1");
     EXPECT_EQ(stored["SKIN_RACER"], "1");
     EXPECT_EQ(stored["SKIN_CLASSIC"], "1");
     EXPECT_EQ(stored["TOLVANE_CURRENT_SKIN"], "1");
