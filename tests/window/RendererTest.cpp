@@ -403,7 +403,7 @@ TEST_F(RendererTest, PostPassSmoothsEdgesAndKeepsFacesSkyAndBlendingExact) {
     renderer_.postAntialias(true);
     ASSERT_TRUE(renderer_.postAntialias());
     const Picture smooth = Draw();
-    EXPECT_EQ(RenderWorld::drawCalls(), 3) << "box, glass and the post pass, which brings the sky";
+    EXPECT_EQ(RenderWorld::drawCalls(), 4) << "box, glass, the sky with the scene copied over it, the smoothing";
     ASSERT_EQ(smooth.width, plain.width);
     const Rgb red{255, 0, 0};
     // The box's rows, below the glass; the sky of a row is its left end.

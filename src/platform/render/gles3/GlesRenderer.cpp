@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -113,10 +114,11 @@ void main() {
 )";
 
 // The post pass where there is no multisampling: the scene was drawn into a texture over
-// transparent black (colour premultiplied by coverage), so this one full-screen pass puts the
-// sky behind it and smooths its edges. Edges are found from the luma of the four diagonal
-// neighbours; two filtered reads along the edge blend across it. Where the four agree the
-// offset is zero and both reads hit the pixel itself, so flat areas and the sky stay exact.
+// transparent black (colour premultiplied by coverage); a full-screen copy puts the sky behind
+// it, and only over the meshes' part of the screen the smoothing pass does the same and smooths
+// edges too (five reads a pixel are the dearest thing a software rasteriser does here). Edges are found from the luma
+// of the four diagonal neighbours; two filtered reads along the edge blend across it. Where the four agree the offset
+// is zero and both reads hit the pixel itself, so flat areas and the sky stay exact.
 const char* kPostFS = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uScene;
@@ -139,6 +141,20 @@ void main() {
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
     vec2 uv = gl_FragCoord.xy * uTexel;
     vec4 c = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0) + textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0));
+    fragColor = vec4(c.rgb + (1.0 - c.a) * sky, 1.0);
+}
+)";
+
+const char* kCopyFS = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform float uViewportH;
+out vec4 fragColor;
+void main() {
+    vec3 sky = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
+    vec4 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
     fragColor = vec4(c.rgb + (1.0 - c.a) * sky, 1.0);
 }
 )";
@@ -285,7 +301,9 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
 
 struct GlesRenderer::Impl {
     bool ready = false;
-    Program mesh, simple, background, post;
+    Program mesh, simple, background, post, copy;
+    // The meshes' part of the screen this frame, in normalised device coordinates.
+    float meshLo[2] = {0, 0}, meshHi[2] = {0, 0};
     GLuint emptyVao = 0;
     GlesStream instanceVbo;
     GLuint instanceBuffer = 0;  // this frame's
@@ -332,6 +350,7 @@ struct GlesRenderer::Impl {
 
     // The passes of one frame, in order.
     void BeginView(const Camera& cam, int width, int height);
+    void AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]);
     const Material* CollectItems();
     bool BeginBackground(const Material* backgroundMat, const Camera& cam, bool post);
     bool drawSky = false, postFrame = false;
@@ -434,7 +453,8 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
     return true;
 }
 
-// The scene's texture into the window: sky behind, edges smoothed. One draw.
+// The scene's texture into the window: sky behind everywhere, edges smoothed where the meshes
+// are. Two draws.
 int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -442,15 +462,31 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(post.id);
-    glUniform2f(post.texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
-    glUniform3f(post.bgTop, bgTop.r, bgTop.g, bgTop.b);
-    glUniform3f(post.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
-    glUniform1f(post.viewportH, static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, postColor);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    int calls = 0;
+    for (const Program* p : {&copy, &post}) {
+        if (p == &post) {
+            // A pixel's reads reach one pixel around it, the blend four more along an edge.
+            const int x0 = std::max(0, static_cast<int>((meshLo[0] * 0.5f + 0.5f) * static_cast<float>(width)) - 4);
+            const int y0 = std::max(0, static_cast<int>((meshLo[1] * 0.5f + 0.5f) * static_cast<float>(height)) - 4);
+            const int x1 = std::min(width, static_cast<int>((meshHi[0] * 0.5f + 0.5f) * static_cast<float>(width)) + 5);
+            const int y1 =
+                std::min(height, static_cast<int>((meshHi[1] * 0.5f + 0.5f) * static_cast<float>(height)) + 5);
+            if (x1 <= x0 || y1 <= y0) break;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+        }
+        glUseProgram(p->id);
+        glUniform2f(p->texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
+        glUniform3f(p->bgTop, bgTop.r, bgTop.g, bgTop.b);
+        glUniform3f(p->bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
+        glUniform1f(p->viewportH, static_cast<float>(height));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++calls;
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     // The depth of the scene is not needed once it is in the window.
     const GLenum discard = GL_DEPTH_ATTACHMENT;
@@ -458,7 +494,7 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &discard);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
-    return 1;
+    return calls;
 }
 
 void GlesRenderer::Impl::Resolve(int width, int height) {
@@ -517,8 +553,11 @@ bool GlesRenderer::Init(std::string& error) {
     if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
     if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
     if (!Link(s.post, kBackgroundVS, kPostFS, error)) return false;
-    glUseProgram(s.post.id);
-    glUniform1i(glGetUniformLocation(s.post.id, "uScene"), 0);
+    if (!Link(s.copy, kBackgroundVS, kCopyFS, error)) return false;
+    for (const Program* p : {&s.post, &s.copy}) {
+        glUseProgram(p->id);
+        glUniform1i(glGetUniformLocation(p->id, "uScene"), 0);
+    }
     glUseProgram(0);
     glGenVertexArrays(1, &s.emptyVao);
     s.instanceVbo.Init();
@@ -566,6 +605,7 @@ void GlesRenderer::Shutdown() {
     glDeleteProgram(s.simple.id);
     glDeleteProgram(s.background.id);
     glDeleteProgram(s.post.id);
+    glDeleteProgram(s.copy.id);
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteVertexArrays(1, &s.simpleVao);
     s.instanceVbo.Shutdown();
@@ -774,10 +814,38 @@ void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height) {
     viewportH = height;
 }
 
+// Grows the meshes' part of the screen by a mesh's box placed by `rows`; a box reaching behind
+// the camera may cover any of it.
+void GlesRenderer::Impl::AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const float local[3] = {b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
+                                b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
+                                b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
+        float world[4] = {0, 0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            world[i] = rows[i][0] * local[0] + rows[i][1] * local[1] + rows[i][2] * local[2] + rows[i][3];
+        float clip[4] = {};
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k) clip[i] += viewProj.at(i, k) * world[k];
+        if (clip[3] <= 1e-4f) {
+            meshLo[0] = meshLo[1] = -1;
+            meshHi[0] = meshHi[1] = 1;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const float ndc = std::clamp(clip[i] / clip[3], -1.f, 1.f);
+            meshLo[i] = std::min(meshLo[i], ndc);
+            meshHi[i] = std::max(meshHi[i], ndc);
+        }
+    }
+}
+
 // What there is to draw; returns the background material, whose tint becomes the sky.
 const Material* GlesRenderer::Impl::CollectItems() {
     const Material* backgroundMat = nullptr;
     items.clear();
+    meshLo[0] = meshLo[1] = 1;
+    meshHi[0] = meshHi[1] = -1;
     for (MeshRenderer* r : RenderWorld::renderers()) {
         if (!r->visible()) continue;
         const Material* mat = r->drawMaterial();
@@ -808,6 +876,7 @@ const Material* GlesRenderer::Impl::CollectItems() {
         item.instance.color[2] = c.b;
         item.instance.color[3] = c.a;
         items.push_back(item);
+        AddToScreenBounds(r->mesh->bounds(), rows);
     }
     return backgroundMat;
 }
@@ -877,8 +946,10 @@ int GlesRenderer::Impl::MeshPass(bool sky) {
         batches.push_back(b);
         i = j;
     }
-    std::stable_sort(batches.begin(), batches.begin() + static_cast<std::ptrdiff_t>(opaqueBatches),
-                     [](const Batch& a, const Batch& b) { return a.depth < b.depth; });
+    // std::sort, not stable_sort: that one takes a buffer from the heap every frame.
+    std::sort(
+        batches.begin(), batches.begin() + static_cast<std::ptrdiff_t>(opaqueBatches),
+        [](const Batch& a, const Batch& b) { return a.depth != b.depth ? a.depth < b.depth : a.first < b.first; });
     instanceBuffer = instanceVbo.Write(GL_ARRAY_BUFFER, instances.data(),
                                        static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)));
 
