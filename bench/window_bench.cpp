@@ -2,7 +2,9 @@
 // game takes from start to its first interactive frame. Needs an X server:
 //
 //   cmake --build build --target window_bench tolvane
-//   xvfb-run -a -s "-screen 0 1080x1920x24" build/bench/window_bench
+//   xvfb-run -a -s "-screen 0 1200x2048x24" build/bench/window_bench
+//
+// (a screen taller than 1920 + 64, or the 1080 x 1920 window is shrunk to fit it)
 //
 // BM_LevelFrame: one iteration is one frame of the Ingame scene (the game's, or the assets
 // under TOLVANE_ASSETS) with the pointer held for 0.4 s every 3 s, vsync off: update, draw,
