@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #if TOLVANE_WINDOW
 #include <dlfcn.h>
@@ -73,11 +71,6 @@ int GameWindow::Open(Kind kind, int width, int height, std::string& error) {
         w.CloseWindow();
         window_ = false;
         return 2;
-    }
-    // TOLVANE_SMOOTH_EDGES=0: every pixel exactly one object's colour (pictures compared exactly).
-    if (const char* smooth = std::getenv("TOLVANE_SMOOTH_EDGES"); smooth && std::strcmp(smooth, "0") == 0) {
-        b_->renderer.multisample(0);
-        b_->renderer.postAntialias(false);
     }
     open_ = true;
     sound_ = window_;
