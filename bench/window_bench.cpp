@@ -2,12 +2,18 @@
 // game takes from start to its first interactive frame. Needs an X server:
 //
 //   cmake --build build --target window_bench tolvane
-//   xvfb-run -a -s "-screen 0 1080x1920x24" build/bench/window_bench
+//   xvfb-run -a -s "-screen 0 1200x2048x24" build/bench/window_bench
+//
+// (a screen taller than 1920 + 64, or the 1080 x 1920 window is shrunk to fit it)
 //
 // BM_LevelFrame: one iteration is one frame of the Ingame scene (the game's, or the assets
 // under TOLVANE_ASSETS) with the pointer held for 0.4 s every 3 s, vsync off: update, draw,
-// swap. Reports median and 99th percentile frame time and the draw calls per frame, as the
-// game picks multisampling for this GPU (-1) and with 4x forced.
+// swap. Arguments: smoothing (-1 as the game picks for this GPU, 0 none, 1 the post pass,
+// 4 four samples), window width and height. Reports median and 99th percentile frame time,
+// the draw calls per frame and the heap allocations per frame after the first 120 frames:
+// `new_per_frame` counts operator new, which only C++ code calls (ours; the GL driver and X11
+// are C and allocate with malloc), `malloc_per_frame` every malloc of the process including
+// the driver's, for comparison. Frame times on two cores: `taskset -c 0,1 xvfb-run ...`.
 // BM_FirstInteractiveFrame: starts the real program, `tolvane --frames 1`, which opens the
 // window, loads and checks all content, builds the first scene, draws it, shows it and quits;
 // the wall time from spawning to its exit bounds the time to the first interactive frame.
@@ -22,12 +28,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,6 +51,31 @@
 #include "platform/render/gles3/GlesRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "run_bench.h"
+
+extern "C" void* __libc_malloc(size_t);
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> newCalls{0}, mallocCalls{0};
+
+void* Counted(std::size_t n) {
+    if (counting.load(std::memory_order_relaxed)) newCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+// Every malloc of the process, the driver's included; operator new comes through here too.
+extern "C" void* malloc(size_t n) {
+    if (counting.load(std::memory_order_relaxed)) mallocCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* operator new(std::size_t n) { return Counted(n); }
+void* operator new[](std::size_t n) { return Counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -68,10 +101,20 @@ Engine::Settings EngineSettings(SettingsStore& store) {
     return settings;
 }
 
+// -1 as the game picks for this GPU, 0 no smoothing, 1 the post pass, more: that many samples.
+void SetSmoothing(GlesRenderer& renderer, int aa) {
+    if (aa < 0) return;
+    renderer.multisample(aa > 1 ? aa : 0);
+    renderer.postAntialias(aa == 1);
+}
+double PostPass(const GlesRenderer& renderer) { return renderer.postAntialias() ? 1 : 0; }
+
 void BM_LevelFrame(benchmark::State& state) {
     SdlWindow window;
     SdlWindow::Settings settings;
     settings.vsync = false;
+    settings.width = static_cast<int>(state.range(1));
+    settings.height = static_cast<int>(state.range(2));
     std::string error;
     if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
         state.SkipWithError(("no window: " + error).c_str());
@@ -82,7 +125,7 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    renderer.multisample(static_cast<int>(state.range(0)));
+    SetSmoothing(renderer, static_cast<int>(state.range(0)));
     SettingsStore store("");
     Engine engine(EngineSettings(store));
     Content::LoadTemplates();
@@ -99,7 +142,12 @@ void BM_LevelFrame(benchmark::State& state) {
     std::vector<double> frameMs;
     frameMs.reserve(1 << 16);
     long long calls = 0, maxCalls = 0, frames = 0;
+    constexpr long long kWarmFrames = 120;
     for (auto _ : state) {
+        if (frames == kWarmFrames) {
+            newCalls = mallocCalls = 0;
+            counting = true;
+        }
         const int beat = static_cast<int>(frames % 180);
         if (beat == 30) Input::Press();
         if (beat == 54) Input::Release();
@@ -115,19 +163,28 @@ void BM_LevelFrame(benchmark::State& state) {
         maxCalls = std::max<long long>(maxCalls, RenderWorld::drawCalls());
         ++frames;
     }
+    counting = false;
+    const double counted = static_cast<double>(std::max(1LL, frames - kWarmFrames));
+    state.counters["new_per_frame"] = static_cast<double>(newCalls.load()) / counted;
+    state.counters["malloc_per_frame"] = static_cast<double>(mallocCalls.load()) / counted;
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["draw_calls"] = frames ? static_cast<double>(calls) / static_cast<double>(frames) : 0;
     state.counters["draw_calls_max"] = static_cast<double>(maxCalls);
     state.counters["samples"] = renderer.multisample();
+    state.counters["post_aa"] = PostPass(renderer);
     state.counters["width"] = width;
     state.counters["height"] = height;
 
     renderer.Shutdown();
     window.Close();
 }
-// Arg: samples per pixel, -1 as the game picks for this GPU.
-BENCHMARK(BM_LevelFrame)->Arg(-1)->Arg(4)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"aa", "w", "h"})
+    ->ArgsProduct({{-1, 0, 1, 4}, {540}, {960}})
+    ->ArgsProduct({{-1, 0}, {1080}, {1920}})
+    ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond);
 
 // Where the start-up time goes, in this process: the window and GL context, the shaders, loading and checking content,
 // the first scene, the first frame.

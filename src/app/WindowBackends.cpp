@@ -1,5 +1,8 @@
 #include "app/WindowBackends.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #if TOLVANE_WINDOW
 #include "platform/audio/sdl_mixer/DeferredAudio.h"
 #include "platform/audio/sdl_mixer/SdlMixerAudio.h"
@@ -29,7 +32,15 @@ public:
         return OpenResult::Ok;
     }
     void CloseWindow() override { window_.Close(); }
-    bool InitRenderer(std::string& error) override { return renderer_.Init(error); }
+    bool InitRenderer(std::string& error) override {
+        if (!renderer_.Init(error)) return false;
+        // TOLVANE_SMOOTH_EDGES=0: every pixel exactly one object's colour (pictures compared exactly).
+        if (const char* smooth = std::getenv("TOLVANE_SMOOTH_EDGES"); smooth && std::strcmp(smooth, "0") == 0) {
+            renderer_.multisample(0);
+            renderer_.postAntialias(false);
+        }
+        return true;
+    }
     void ShutdownRenderer() override { renderer_.Shutdown(); }
     void BeginAudio() override { audio_.BeginOpen(); }
     bool PollAudio(std::string& error) override { return audio_.Poll(error) != DeferredAudio::State::Failed; }

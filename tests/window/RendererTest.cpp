@@ -41,6 +41,7 @@ protected:
         ASSERT_EQ(window_.Open(windowtest::SmallWindow(), error), SdlWindow::OpenResult::Ok) << error;
         ASSERT_TRUE(renderer_.Init(error)) << error;
         renderer_.multisample(0);  // exact colours at edges too
+        renderer_.postAntialias(false);
         opened_ = true;
         engine_.emplace();
         // Full ambient light and no fog: a face shows its colour exactly.
@@ -381,6 +382,56 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndResolvesIntoTheWindow) {
     EXPECT_LE(Distance(p.at(p.width / 2, p.height / 2), {255, 0, 0}), 3);
     EXPECT_LE(Distance(p.at(2, 2), kSkyRgb), 3);
     EXPECT_EQ(RenderWorld::drawCalls(), 1) << "the resolve is no draw call";
+}
+
+// Without multisampling the post pass smooths edges, while faces, the sky's gradient and
+// blended objects come out as they do straight into the window.
+TEST_F(RendererTest, PostPassSmoothsEdgesAndKeepsFacesSkyAndBlendingExact) {
+    MainCamera();
+    auto sky = Mat(Color::white(), Material::Mode::Background);
+    sky->SetColor("_TintColor", {0.2f, 0.4f, 0.6f, 1});
+    Box("Background", {0, 0, 50}, BoxMesh({1, 1, 1}), sky);
+    GameObject* go = GameObject::Create("Tilted");
+    go->transform().position({0, 0, 10});
+    go->transform().eulerAngles({0, 0, 30});
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = BoxMesh({3, 3, 0.1f});
+    r->sharedMaterial = Mat(Color::red());
+    Box("Glass", {-2.2f, 3.2f, 9}, BoxMesh({1, 1, 0.1f}), Mat({0, 0, 1, 0.5f}, Material::Mode::Transparent));
+
+    const Picture plain = Draw();
+    renderer_.postAntialias(true);
+    ASSERT_TRUE(renderer_.postAntialias());
+    const Picture smooth = Draw();
+    EXPECT_EQ(RenderWorld::drawCalls(), 4) << "box, glass, the sky with the scene copied over it, the smoothing";
+    ASSERT_EQ(smooth.width, plain.width);
+    const Rgb red{255, 0, 0};
+    // The box's rows, below the glass; the sky of a row is its left end.
+    auto between = [&](Rgb q, int y) { return Distance(q, plain.at(0, y)) > 12 && Distance(q, red) > 12; };
+    int mixed = 0, changed = 0, plainMixed = 0;
+    for (int y = plain.height * 3 / 10; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            const Rgb a = plain.at(x, y), b = smooth.at(x, y);
+            plainMixed += between(a, y) ? 1 : 0;
+            mixed += between(b, y) ? 1 : 0;
+            changed += Distance(a, b) > 3 ? 1 : 0;
+        }
+    EXPECT_EQ(plainMixed, 0) << "straight into the window every pixel is sky or box";
+    EXPECT_GT(mixed, 50) << "edge pixels mix sky and box";
+    EXPECT_LT(changed, plain.width * plain.height / 50) << "only edges change";
+    for (const auto& [x, y] : {std::pair{plain.width / 2, plain.height / 2}, std::pair{3, 0},
+                               std::pair{3, plain.height - 1}, std::pair{plain.width - 3, plain.height / 2}})
+        EXPECT_LE(Distance(smooth.at(x, y), plain.at(x, y)), 2) << x << "," << y;
+    // The glass's middle: blue blended over the sky as straight into the window.
+    double gx = 0, gy = 0;
+    ASSERT_TRUE(plain.Centroid([](Rgb q) { return q.b > q.r + 40 && q.b > q.g + 20; }, gx, gy));
+    EXPECT_LE(Distance(smooth.at(static_cast<int>(gx), static_cast<int>(gy)),
+                       plain.at(static_cast<int>(gx), static_cast<int>(gy))),
+              3);
+
+    renderer_.postAntialias(false);
+    EXPECT_LE(Distance(Draw().at(plain.width / 2, plain.height / 2), red), 3);
+    EXPECT_EQ(RenderWorld::drawCalls(), 3) << "box, sky, glass";
 }
 
 // Wheel marks lie on the ground of the object that leaves them: seen edge-on they vanish.

@@ -59,6 +59,7 @@ protected:
         ASSERT_EQ(window_.Open(settings, error), SdlWindow::OpenResult::Ok) << error;
         ASSERT_TRUE(renderer_.Init(error)) << error;
         renderer_.multisample(0);
+        renderer_.postAntialias(false);  // exact pixels
         opened_ = true;
         engine_.emplace();
         SceneManager::SetBuilder([](const std::string&, Scene& into, int&, int, bool& finished, std::string& err) {

@@ -10,12 +10,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlesUiPass.h"
 
 namespace platform {
@@ -23,8 +25,9 @@ namespace platform {
 namespace {
 
 // Meshes: per-vertex colour, flat normals, lit per vertex (faces are flat, so this is flat
-// shading), fog per pixel toward the background gradient behind that pixel, so far objects
-// melt into the sky exactly.
+// shading). How much fog a vertex gets is worked out per vertex too; the pixel only mixes
+// toward the sky gradient behind it, so far objects melt into the sky exactly and a software
+// rasteriser pays little per pixel.
 const char* kMeshVS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,8 +42,10 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
+uniform float uOpaque;
+uniform vec3 uFog;  // start, end, on
 out vec4 vColor;
-out float vDist;
+out float vFog;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -50,7 +55,8 @@ void main() {
     lit = mix(lit, vec3(1.0), uUnlit);
     vColor = aColor * iColor;
     vColor.rgb *= lit;
-    vDist = distance(world, uCamPos);
+    vColor.a = max(vColor.a, uOpaque);
+    vFog = uFog.z * smoothstep(uFog.x, uFog.y, distance(world, uCamPos));
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -61,11 +67,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
+uniform vec3 uFog;  // start, end, on
 out vec4 vColor;
-out float vDist;
+out float vFog;
 void main() {
     vColor = aColor;
-    vDist = distance(aPos, uCamPos);
+    vFog = uFog.z * smoothstep(uFog.x, uFog.y, distance(aPos, uCamPos));
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -73,20 +80,19 @@ void main() {
 const char* kFogFS = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
-in float vDist;
+in float vFog;
 uniform vec3 uBgTop;
 uniform vec3 uBgBottom;
 uniform float uViewportH;
-uniform vec3 uFog;  // start, end, on
 out vec4 fragColor;
 void main() {
     vec3 bg = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
-    float f = uFog.z * smoothstep(uFog.x, uFog.y, vDist);
-    fragColor = vec4(mix(vColor.rgb, bg, f), vColor.a);
+    fragColor = vec4(mix(vColor.rgb, bg, vFog), vColor.a);
 }
 )";
 
-// A full-screen triangle from gl_VertexID, no vertex buffer.
+// A full-screen triangle from gl_VertexID, no vertex buffer, on the far plane: drawn after the
+// opaque meshes with the depth test, the sky only fills what they left uncovered.
 const char* kBackgroundVS = R"(#version 300 es
 out float vY;
 void main() {
@@ -104,6 +110,52 @@ uniform vec3 uBgBottom;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(mix(uBgBottom, uBgTop, clamp(vY, 0.0, 1.0)), 1.0);
+}
+)";
+
+// The post pass where there is no multisampling: the scene was drawn into a texture over
+// transparent black (colour premultiplied by coverage); a full-screen copy puts the sky behind
+// it, and only over the meshes' part of the screen the smoothing pass does the same and smooths
+// edges too (five reads a pixel are the dearest thing a software rasteriser does here). Edges are found from the luma
+// of the four diagonal neighbours; two filtered reads along the edge blend across it. Where the four agree the offset
+// is zero and both reads hit the pixel itself, so flat areas and the sky stay exact.
+const char* kPostFS = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform float uViewportH;
+out vec4 fragColor;
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+float Luma(vec4 c, vec3 sky) { return dot(c.rgb + (1.0 - c.a) * sky, kLuma); }
+void main() {
+    vec3 sky = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    float nw = Luma(texelFetch(uScene, p + ivec2(-1, 1), 0), sky);
+    float ne = Luma(texelFetch(uScene, p + ivec2(1, 1), 0), sky);
+    float sw = Luma(texelFetch(uScene, p + ivec2(-1, -1), 0), sky);
+    float se = Luma(texelFetch(uScene, p + ivec2(1, -1), 0), sky);
+    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec4 c = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0) + textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0));
+    fragColor = vec4(c.rgb + (1.0 - c.a) * sky, 1.0);
+}
+)";
+
+const char* kCopyFS = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform float uViewportH;
+out vec4 fragColor;
+void main() {
+    vec3 sky = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
+    vec4 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
+    fragColor = vec4(c.rgb + (1.0 - c.a) * sky, 1.0);
 }
 )";
 
@@ -176,6 +228,7 @@ struct Batch {
     uint8_t pass;
     int first;  // into the instance buffer
     int count;
+    float depth;  // of its nearest instance
 };
 
 struct GpuMesh {
@@ -187,8 +240,8 @@ struct GpuMesh {
 
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1;
-    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1;
+    GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
+    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1;
 };
 
 GLuint Compile(GLenum type, const char* src, std::string& error) {
@@ -235,6 +288,8 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.lightColor = glGetUniformLocation(p.id, "uLightColor");
     p.ambient = glGetUniformLocation(p.id, "uAmbient");
     p.unlit = glGetUniformLocation(p.id, "uUnlit");
+    p.opaque = glGetUniformLocation(p.id, "uOpaque");
+    p.texel = glGetUniformLocation(p.id, "uTexel");
     p.bgTop = glGetUniformLocation(p.id, "uBgTop");
     p.bgBottom = glGetUniformLocation(p.id, "uBgBottom");
     p.viewportH = glGetUniformLocation(p.id, "uViewportH");
@@ -242,26 +297,18 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     return true;
 }
 
-// Streams `bytes` into a buffer, growing it by doubling so steady frames never reallocate.
-void Stream(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
-    glBindBuffer(target, buffer);
-    if (bytes > capacity) {
-        while (capacity < bytes) capacity = capacity ? capacity * 2 : 64 * 1024;
-    }
-    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
-    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
-}
-
 }  // namespace
 
 struct GlesRenderer::Impl {
     bool ready = false;
-    Program mesh, simple, background;
+    Program mesh, simple, background, post, copy;
+    // The meshes' part of the screen this frame, in normalised device coordinates.
+    float meshLo[2] = {0, 0}, meshHi[2] = {0, 0};
     GLuint emptyVao = 0;
-    GLuint instanceVbo = 0;
-    GLsizeiptr instanceCapacity = 0;
-    GLuint simpleVao = 0, simpleVbo = 0, simpleIbo = 0;
-    GLsizeiptr simpleVboCapacity = 0, simpleIboCapacity = 0;
+    GlesStream instanceVbo;
+    GLuint instanceBuffer = 0;  // this frame's
+    GLuint simpleVao = 0;
+    GlesStream simpleVbo, simpleIbo;
 
     std::vector<GpuMesh> meshes;  // slot = Mesh::gpuHandle - 1
     std::vector<uint32_t> freeSlots;
@@ -280,9 +327,17 @@ struct GlesRenderer::Impl {
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int msaaWidth = 0, msaaHeight = 0;
     bool msaaChecked = false;  // the first resolve into the window worked
+    // Without multisampling: the scene drawn into a texture, then the post pass into the window.
+    bool postAa = false, autoPostAa = false;
+    GLuint postFbo = 0, postColor = 0, postDepth = 0;
+    int postWidth = 0, postHeight = 0;
+    enum class Target { Window, Multisampled, Post };
     void ReleaseTarget();
-    bool BindTarget(int width, int height);
+    void ReleasePost();
+    Target BindTarget(int width, int height);
+    bool BindPost(int width, int height);
     void Resolve(int width, int height);
+    int PostPass(int width, int height);
 
     // Per-frame look.
     Mat4 viewProj;
@@ -295,10 +350,14 @@ struct GlesRenderer::Impl {
 
     // The passes of one frame, in order.
     void BeginView(const Camera& cam, int width, int height);
+    void AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]);
     const Material* CollectItems();
-    int BackgroundPass(const Material* backgroundMat, const Camera& cam);
-    int MeshPass();
-    int EffectsPass();
+    bool BeginBackground(const Material* backgroundMat, const Camera& cam, bool post);
+    bool drawSky = false, postFrame = false;
+    int SkyPass();
+    int MeshPass(bool sky);
+    int EffectsPass(bool post);
+    void BlendFunc(bool post) const;
 
     uint32_t Upload(MeshRenderer& r);
     void CollectGarbage();
@@ -316,12 +375,22 @@ void GlesRenderer::Impl::ReleaseTarget() {
     msaaChecked = false;
 }
 
-// Binds where this frame is drawn: the multisampled target (made or resized as needed) or
-// the window. False falls back to the window.
-bool GlesRenderer::Impl::BindTarget(int width, int height) {
+void GlesRenderer::Impl::ReleasePost() {
+    if (postFbo) glDeleteFramebuffers(1, &postFbo);
+    if (postColor) glDeleteTextures(1, &postColor);
+    if (postDepth) glDeleteRenderbuffers(1, &postDepth);
+    postFbo = postColor = postDepth = 0;
+    postWidth = postHeight = 0;
+}
+
+// Binds where this frame's scene is drawn: the multisampled target, the post pass's texture
+// (each made or resized as needed) or the window. A target the driver refuses falls back to
+// the window for good.
+GlesRenderer::Impl::Target GlesRenderer::Impl::BindTarget(int width, int height) {
     if (samples <= 1) {
+        if (postAa && BindPost(width, height)) return Target::Post;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return false;
+        return Target::Window;
     }
     if (!msaaFbo || msaaWidth != width || msaaHeight != height) {
         ReleaseTarget();
@@ -346,13 +415,86 @@ bool GlesRenderer::Impl::BindTarget(int width, int height) {
             ReleaseTarget();
             samples = 0;  // this driver cannot: draw straight to the window from now on
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return false;
+            return Target::Window;
         }
         msaaWidth = width;
         msaaHeight = height;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    return Target::Multisampled;
+}
+
+bool GlesRenderer::Impl::BindPost(int width, int height) {
+    if (!postFbo || postWidth != width || postHeight != height) {
+        ReleasePost();
+        glGenFramebuffers(1, &postFbo);
+        glGenTextures(1, &postColor);
+        glGenRenderbuffers(1, &postDepth);
+        glBindTexture(GL_TEXTURE_2D, postColor);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, postDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, postDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            ReleasePost();
+            postAa = false;
+            return false;
+        }
+        postWidth = width;
+        postHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
     return true;
+}
+
+// The scene's texture into the window: sky behind everywhere, edges smoothed where the meshes
+// are. Two draws.
+int GlesRenderer::Impl::PostPass(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, postColor);
+    glBindVertexArray(emptyVao);
+    int calls = 0;
+    for (const Program* p : {&copy, &post}) {
+        if (p == &post) {
+            // A pixel's reads reach one pixel around it, the blend four more along an edge.
+            const int x0 = std::max(0, static_cast<int>((meshLo[0] * 0.5f + 0.5f) * static_cast<float>(width)) - 4);
+            const int y0 = std::max(0, static_cast<int>((meshLo[1] * 0.5f + 0.5f) * static_cast<float>(height)) - 4);
+            const int x1 = std::min(width, static_cast<int>((meshHi[0] * 0.5f + 0.5f) * static_cast<float>(width)) + 5);
+            const int y1 =
+                std::min(height, static_cast<int>((meshHi[1] * 0.5f + 0.5f) * static_cast<float>(height)) + 5);
+            if (x1 <= x0 || y1 <= y0) break;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+        }
+        glUseProgram(p->id);
+        glUniform2f(p->texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
+        glUniform3f(p->bgTop, bgTop.r, bgTop.g, bgTop.b);
+        glUniform3f(p->bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
+        glUniform1f(p->viewportH, static_cast<float>(height));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++calls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    // The depth of the scene is not needed once it is in the window.
+    const GLenum discard = GL_DEPTH_ATTACHMENT;
+    glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &discard);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDepthMask(GL_TRUE);
+    return calls;
 }
 
 void GlesRenderer::Impl::Resolve(int width, int height) {
@@ -388,6 +530,17 @@ void GlesRenderer::multisample(int samples) {
     s.samples = std::min(samples < 0 ? s.autoSamples : samples, static_cast<int>(most));
     if (s.samples <= 1) s.ReleaseTarget();
 }
+
+void GlesRenderer::postAntialias(bool on) {
+    Impl& s = *impl_;
+    s.postAa = on;
+    if (!on) s.ReleasePost();
+}
+bool GlesRenderer::postAntialias() const { return impl_->postAa; }
+void GlesRenderer::autoAntialias() {
+    multisample(-1);
+    postAntialias(impl_->autoPostAa);
+}
 int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
 int GlesRenderer::uiDrawCalls() const { return impl_->uiDrawCalls; }
 int GlesRenderer::uiQuads() const { return impl_->ui.quads(); }
@@ -399,20 +552,21 @@ bool GlesRenderer::Init(std::string& error) {
     if (!Link(s.mesh, kMeshVS, kFogFS, error)) return false;
     if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
     if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
+    if (!Link(s.post, kBackgroundVS, kPostFS, error)) return false;
+    if (!Link(s.copy, kBackgroundVS, kCopyFS, error)) return false;
+    for (const Program* p : {&s.post, &s.copy}) {
+        glUseProgram(p->id);
+        glUniform1i(glGetUniformLocation(p->id, "uScene"), 0);
+    }
+    glUseProgram(0);
     glGenVertexArrays(1, &s.emptyVao);
-    glGenBuffers(1, &s.instanceVbo);
+    s.instanceVbo.Init();
     glGenVertexArrays(1, &s.simpleVao);
-    glGenBuffers(1, &s.simpleVbo);
-    glGenBuffers(1, &s.simpleIbo);
+    s.simpleVbo.Init();
+    s.simpleIbo.Init();
     glBindVertexArray(s.simpleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.simpleVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
-                          reinterpret_cast<const void*>(offsetof(SimpleVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
-                          reinterpret_cast<const void*>(offsetof(SimpleVertex, color)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.simpleIbo);
     glBindVertexArray(0);
 
     s.items.reserve(2048);
@@ -428,9 +582,10 @@ bool GlesRenderer::Init(std::string& error) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
         software = software || name.find(soft) != std::string::npos;
     s.autoSamples = software ? 0 : 4;
+    s.autoPostAa = software;
     if (!s.ui.Init(error)) return false;
     s.ready = true;
-    multisample(-1);
+    autoAntialias();
     return true;
 }
 
@@ -449,12 +604,15 @@ void GlesRenderer::Shutdown() {
     glDeleteProgram(s.mesh.id);
     glDeleteProgram(s.simple.id);
     glDeleteProgram(s.background.id);
+    glDeleteProgram(s.post.id);
+    glDeleteProgram(s.copy.id);
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteVertexArrays(1, &s.simpleVao);
-    glDeleteBuffers(1, &s.instanceVbo);
-    glDeleteBuffers(1, &s.simpleVbo);
-    glDeleteBuffers(1, &s.simpleIbo);
+    s.instanceVbo.Shutdown();
+    s.simpleVbo.Shutdown();
+    s.simpleIbo.Shutdown();
     s.ReleaseTarget();
+    s.ReleasePost();
     s.ready = false;
 }
 
@@ -536,6 +694,15 @@ void GlesRenderer::Impl::SetShared(const Program& p) const {
                 RenderWorld::fog() ? 1.f : 0.f);
 }
 
+// Blending "over". Into the window the framebuffer's alpha stays 1 so a compositor never sees
+// through it; into the post pass's texture alpha is coverage, for the sky to fill the rest.
+void GlesRenderer::Impl::BlendFunc(bool post) const {
+    if (post)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
 // Ribbons lying flat on the ground their object stands on (wheel marks), wide at the object
 // and narrow and faded at the tail. Where the path runs along the object's up, they face the
 // camera instead.
@@ -592,8 +759,9 @@ void GlesRenderer::Impl::BuildParticles() {
     }
 }
 
-// One frame, pass by pass: the target, then (with a camera) the sky, the meshes and the
-// effects, then the UI over all of it, then the resolve of a multisampled target.
+// One frame, pass by pass: the target, then (with a camera) the opaque meshes front to back,
+// the sky behind them, transparent meshes and the effects, then the post pass where there is
+// one, the UI over all of it, then the resolve of a multisampled target.
 void GlesRenderer::Draw(int width, int height) {
     Impl& s = *impl_;
     s.instancesDrawn = s.batchesDrawn = 0;
@@ -605,25 +773,30 @@ void GlesRenderer::Draw(int width, int height) {
         return;
     }
     if (++s.frames % 300 == 0) s.CollectGarbage();
-    const bool offscreen = s.BindTarget(width, height);
+    Camera* cam = Camera::main();
+    const Impl::Target target = s.BindTarget(width, height);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     int calls = 0;
-    if (Camera* cam = Camera::main()) {
+    if (cam) {
+        const bool post = target == Impl::Target::Post;
+        s.postFrame = post;
         s.BeginView(*cam, width, height);
         const Material* backgroundMat = s.CollectItems();
-        calls += s.BackgroundPass(backgroundMat, *cam);
-        calls += s.MeshPass();
-        calls += s.EffectsPass();
+        s.drawSky = s.BeginBackground(backgroundMat, *cam, post);
+        calls += s.MeshPass(s.drawSky);
+        calls += s.EffectsPass(post);
+        if (post) calls += s.PostPass(width, height);
     } else {
+        if (target == Impl::Target::Post) glBindFramebuffer(GL_FRAMEBUFFER, 0);  // nothing to smooth
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     s.uiDrawCalls = s.ui.Draw(width, height);
     calls += s.uiDrawCalls;
-    if (offscreen) s.Resolve(width, height);
+    if (target == Impl::Target::Multisampled) s.Resolve(width, height);
     RenderWorld::drawCalls(calls);
 }
 
@@ -641,10 +814,38 @@ void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height) {
     viewportH = height;
 }
 
+// Grows the meshes' part of the screen by a mesh's box placed by `rows`; a box reaching behind
+// the camera may cover any of it.
+void GlesRenderer::Impl::AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const float local[3] = {b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
+                                b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
+                                b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
+        float world[4] = {0, 0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            world[i] = rows[i][0] * local[0] + rows[i][1] * local[1] + rows[i][2] * local[2] + rows[i][3];
+        float clip[4] = {};
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k) clip[i] += viewProj.at(i, k) * world[k];
+        if (clip[3] <= 1e-4f) {
+            meshLo[0] = meshLo[1] = -1;
+            meshHi[0] = meshHi[1] = 1;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const float ndc = std::clamp(clip[i] / clip[3], -1.f, 1.f);
+            meshLo[i] = std::min(meshLo[i], ndc);
+            meshHi[i] = std::max(meshHi[i], ndc);
+        }
+    }
+}
+
 // What there is to draw; returns the background material, whose tint becomes the sky.
 const Material* GlesRenderer::Impl::CollectItems() {
     const Material* backgroundMat = nullptr;
     items.clear();
+    meshLo[0] = meshLo[1] = 1;
+    meshHi[0] = meshHi[1] = -1;
     for (MeshRenderer* r : RenderWorld::renderers()) {
         if (!r->visible()) continue;
         const Material* mat = r->drawMaterial();
@@ -675,12 +876,14 @@ const Material* GlesRenderer::Impl::CollectItems() {
         item.instance.color[2] = c.b;
         item.instance.color[3] = c.a;
         items.push_back(item);
+        AddToScreenBounds(r->mesh->bounds(), rows);
     }
     return backgroundMat;
 }
 
-// Clears to the sky and, for a background material, draws its gradient.
-int GlesRenderer::Impl::BackgroundPass(const Material* backgroundMat, const Camera& cam) {
+// The sky's colours and the clear. True when the sky is to be drawn behind the opaque meshes;
+// the post pass puts it in itself.
+bool GlesRenderer::Impl::BeginBackground(const Material* backgroundMat, const Camera& cam, bool post) {
     if (backgroundMat) {
         const Color tint =
             backgroundMat->HasProperty("_TintColor") ? backgroundMat->GetColor("_TintColor") : backgroundMat->color();
@@ -690,10 +893,18 @@ int GlesRenderer::Impl::BackgroundPass(const Material* backgroundMat, const Came
     } else {
         bgTop = bgBottom = cam.backgroundColor;
     }
-    glClearColor(bgTop.r, bgTop.g, bgTop.b, 1);
+    if (post)
+        glClearColor(0, 0, 0, 0);
+    else
+        glClearColor(bgTop.r, bgTop.g, bgTop.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!backgroundMat) return 0;
-    glDisable(GL_DEPTH_TEST);
+    return backgroundMat && !post;
+}
+
+// The gradient where no opaque mesh is: depth-tested on the far plane, writing no depth.
+int GlesRenderer::Impl::SkyPass() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);  // the full-screen triangle winds counter-clockwise
@@ -702,63 +913,77 @@ int GlesRenderer::Impl::BackgroundPass(const Material* backgroundMat, const Came
     glUniform3f(background.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
     return 1;
 }
 
-// Opaque and unlit meshes grouped by mesh (one instanced draw per batch), then transparent
-// ones back to front.
-int GlesRenderer::Impl::MeshPass() {
+// Opaque and unlit meshes grouped by mesh (one instanced draw per batch), the batches nearest
+// first and each batch's instances front to back, so hidden pixels fail the depth test before
+// they are shaded; then the sky; then transparent meshes back to front.
+int GlesRenderer::Impl::MeshPass(bool sky) {
     int calls = 0;
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.pass != b.pass) return a.pass < b.pass;
+        if ((a.pass == kTransparent) != (b.pass == kTransparent)) return b.pass == kTransparent;
         if (a.pass == kTransparent) return a.depth > b.depth;
-        return std::less<const Mesh*>()(a.mesh, b.mesh);
+        if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+        if (a.pass != b.pass) return a.pass < b.pass;
+        return a.depth < b.depth;
     });
     instances.clear();
     batches.clear();
+    size_t opaqueBatches = 0;
     for (size_t i = 0; i < items.size();) {
         const Item& first = items[i];
         const uint32_t gpu = Upload(*first.renderer);
-        Batch b{gpu, first.pass, static_cast<int>(instances.size()), 0};
+        Batch b{gpu, first.pass, static_cast<int>(instances.size()), 0, first.depth};
         size_t j = i;
         for (; j < items.size() && items[j].mesh == first.mesh && items[j].pass == first.pass; ++j) {
             instances.push_back(items[j].instance);
             ++b.count;
         }
+        // Transparent ones are each their own batch unless the same mesh follows in depth order.
+        if (first.pass != kTransparent) ++opaqueBatches;
         batches.push_back(b);
         i = j;
     }
-    Stream(GL_ARRAY_BUFFER, instanceVbo, instanceCapacity, instances.data(),
-           static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)));
+    // std::sort, not stable_sort: that one takes a buffer from the heap every frame.
+    std::sort(
+        batches.begin(), batches.begin() + static_cast<std::ptrdiff_t>(opaqueBatches),
+        [](const Batch& a, const Batch& b) { return a.depth != b.depth ? a.depth < b.depth : a.first < b.first; });
+    instanceBuffer = instanceVbo.Write(GL_ARRAY_BUFFER, instances.data(),
+                                       static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise seen from outside is the front (Mesh)
-    // Keep the framebuffer's alpha at 1 so a compositor never sees through the window.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    BlendFunc(postFrame);
 
-    if (!batches.empty()) {
+    Vector3 lightDir{0.3f, -0.8f, 0.5f};
+    Color lightColor{0.75f, 0.73f, 0.7f, 1};
+    for (Light* l : RenderWorld::lights()) {
+        if (!l->isActiveAndEnabled()) continue;
+        lightDir = l->transform().forward();
+        lightColor = l->color * l->intensity;
+        break;
+    }
+    lightDir = lightDir.normalized();
+    const Color amb = RenderWorld::ambientLight();
+    auto drawBatches = [&](size_t from, size_t to) {
+        if (from >= to) return;
+        glEnable(GL_CULL_FACE);
         SetShared(mesh);
-        Vector3 lightDir{0.3f, -0.8f, 0.5f};
-        Color lightColor{0.75f, 0.73f, 0.7f, 1};
-        for (Light* l : RenderWorld::lights()) {
-            if (!l->isActiveAndEnabled()) continue;
-            lightDir = l->transform().forward();
-            lightColor = l->color * l->intensity;
-            break;
-        }
-        lightDir = lightDir.normalized();
         glUniform3f(mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
         glUniform3f(mesh.lightColor, lightColor.r, lightColor.g, lightColor.b);
-        const Color amb = RenderWorld::ambientLight();
         glUniform3f(mesh.ambient, amb.r, amb.g, amb.b);
         int pass = -1;
-        for (const Batch& b : batches) {
+        for (size_t k = from; k < to; ++k) {
+            const Batch& b = batches[k];
             if (b.pass != pass) {
                 pass = b.pass;
                 glUniform1f(mesh.unlit, pass == kUnlit ? 1.f : 0.f);
+                glUniform1f(mesh.opaque, pass == kTransparent ? 0.f : 1.f);
                 if (pass == kTransparent) {
                     glEnable(GL_BLEND);
                     glDepthMask(GL_FALSE);
@@ -769,7 +994,7 @@ int GlesRenderer::Impl::MeshPass() {
             }
             const GpuMesh& g = meshes[b.gpu - 1];
             glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
             for (GLuint a = 0; a < 4; ++a)
                 glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -778,14 +1003,16 @@ int GlesRenderer::Impl::MeshPass() {
             ++calls;
             instancesDrawn += b.count;
         }
-        batchesDrawn = static_cast<int>(batches.size());
-    }
-
+    };
+    drawBatches(0, opaqueBatches);
+    if (sky) calls += SkyPass();
+    drawBatches(opaqueBatches, batches.size());
+    batchesDrawn = static_cast<int>(batches.size());
     return calls;
 }
 
 // Trails, then particles.
-int GlesRenderer::Impl::EffectsPass() {
+int GlesRenderer::Impl::EffectsPass(bool post) {
     int calls = 0;
     // Trails, then particles: blended, depth-tested, never writing depth, seen from both sides.
     simpleVerts.clear();
@@ -802,10 +1029,15 @@ int GlesRenderer::Impl::EffectsPass() {
         // Marks lie on the very surface they were drawn on: always win the depth tie.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
-        Stream(GL_ARRAY_BUFFER, simpleVbo, simpleVboCapacity, simpleVerts.data(),
-               static_cast<GLsizeiptr>(simpleVerts.size() * sizeof(SimpleVertex)));
-        Stream(GL_ELEMENT_ARRAY_BUFFER, simpleIbo, simpleIboCapacity, simpleIndices.data(),
-               static_cast<GLsizeiptr>(simpleIndices.size() * sizeof(uint32_t)));
+        BlendFunc(post);
+        simpleVbo.Write(GL_ARRAY_BUFFER, simpleVerts.data(),
+                        static_cast<GLsizeiptr>(simpleVerts.size() * sizeof(SimpleVertex)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
+                              reinterpret_cast<const void*>(offsetof(SimpleVertex, pos)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
+                              reinterpret_cast<const void*>(offsetof(SimpleVertex, color)));
+        simpleIbo.Write(GL_ELEMENT_ARRAY_BUFFER, simpleIndices.data(),
+                        static_cast<GLsizeiptr>(simpleIndices.size() * sizeof(uint32_t)));
         if (trailIndices > 0) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(trailIndices), GL_UNSIGNED_INT, nullptr);
             ++calls;

@@ -6,10 +6,10 @@
 
 namespace platform {
 
-// Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: the
-// background, then opaque meshes batched by mesh and mode (one instanced draw per batch),
-// then transparent meshes back to front, then trails and particles, each kind in one draw,
-// then the UI of every canvas over all of it (GlesUiPass).
+// Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: opaque
+// meshes batched by mesh and mode (one instanced draw per batch) front to back, the background
+// behind them, then transparent meshes back to front, then trails and particles, each kind in
+// one draw, then the UI of every canvas over all of it (GlesUiPass).
 // The same code runs on desktop GL ES and on Android.
 class GlesRenderer {
 public:
@@ -19,13 +19,20 @@ public:
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
     // Needs a current GL ES 3.0 context. Compiles the shaders and makes the shared buffers.
-    // Multisampling (smooth edges) is on where a GPU draws; software rasterisers would pay
-    // for it in every frame and at start-up, so they go without.
+    // Edges are smoothed as autoAntialias() picks.
     bool Init(std::string& error);
-    // Samples per pixel: 0 or 1 draws straight to the window, more through a multisampled
-    // framebuffer resolved at the end of the frame. -1 picks as Init does.
+    // Multisampling where a GPU draws; software rasterisers would pay for it in every frame,
+    // so they get the post pass instead.
+    void autoAntialias();
+    // Samples per pixel: 0 or 1 draws without multisampling, more through a multisampled
+    // framebuffer resolved at the end of the frame. -1 picks as autoAntialias does.
     void multisample(int samples);
     int multisample() const;
+    // Without multisampling: the scene (not the UI) drawn into a texture and copied into the
+    // window by a pass that puts the sky behind it and smooths its edges. Off: straight into
+    // the window, every pixel exactly one object's colour.
+    void postAntialias(bool on);
+    bool postAntialias() const;
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
     // RenderWorld::drawCalls(). Allocates nothing once the scene's meshes are uploaded.
     void Draw(int width, int height);

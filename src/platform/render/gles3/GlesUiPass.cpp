@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/device/stb/PngFile.h"
+#include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlyphAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -71,13 +72,13 @@ GLuint CompileUi(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-void StreamUi(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
-    glBindBuffer(target, buffer);
-    if (bytes > capacity) {
-        while (capacity < bytes) capacity = capacity ? capacity * 2 : 64 * 1024;
-    }
-    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
-    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+// The vertex layout of the UI stream, pointed at the buffer bound to GL_ARRAY_BUFFER.
+void PointAttributes() {
+    using V = UiMeshBuilder::Vertex;
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
 }
 
 }  // namespace
@@ -86,8 +87,8 @@ struct GlesUiPass::Impl {
     bool ready = false;
     GLuint program = 0;
     GLint screen = -1;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizeiptr vboCapacity = 0, iboCapacity = 0;
+    GLuint vao = 0;
+    GlesStream vbo, ibo;
     GLuint page = 0;
     struct AtlasTex {
         GLuint texture = 0;
@@ -134,21 +135,11 @@ bool GlesUiPass::Init(std::string& error) {
     glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
     glUseProgram(0);
 
-    using V = UiMeshBuilder::Vertex;
     glGenVertexArrays(1, &s.vao);
-    glGenBuffers(1, &s.vbo);
-    glGenBuffers(1, &s.ibo);
+    s.vbo.Init();
+    s.ibo.Init();
     glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
     glBindVertexArray(0);
 
     glGenTextures(1, &s.page);
@@ -181,11 +172,10 @@ void GlesUiPass::Shutdown() {
         if (a.texture && !a.shared) glDeleteTextures(1, &a.texture);
     s.atlases.clear();
     glDeleteTextures(1, &s.page);
-    glDeleteBuffers(1, &s.vbo);
-    glDeleteBuffers(1, &s.ibo);
+    s.vbo.Shutdown();
+    s.ibo.Shutdown();
     glDeleteVertexArrays(1, &s.vao);
     glDeleteProgram(s.program);
-    s.vboCapacity = s.iboCapacity = 0;
     s.ready = false;
 }
 
@@ -205,10 +195,11 @@ int GlesUiPass::Draw(int width, int height) {
     glUseProgram(s.program);
     glUniform2f(s.screen, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(s.vao);
-    StreamUi(GL_ARRAY_BUFFER, s.vbo, s.vboCapacity, s.mesh.vertices.data(),
-             static_cast<GLsizeiptr>(s.mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
-    StreamUi(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.iboCapacity, s.mesh.indices.data(),
-             static_cast<GLsizeiptr>(s.mesh.indices.size() * sizeof(uint32_t)));
+    s.vbo.Write(GL_ARRAY_BUFFER, s.mesh.vertices.data(),
+                static_cast<GLsizeiptr>(s.mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
+    PointAttributes();
+    s.ibo.Write(GL_ELEMENT_ARRAY_BUFFER, s.mesh.indices.data(),
+                static_cast<GLsizeiptr>(s.mesh.indices.size() * sizeof(uint32_t)));
     int calls = 0;
     for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
         if (b.indexCount == 0) continue;
