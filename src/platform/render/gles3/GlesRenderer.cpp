@@ -329,6 +329,9 @@ struct GlesRenderer::Impl {
     bool msaaChecked = false;  // the first resolve into the window worked
     // Without multisampling: the scene drawn into a texture, then the post pass into the window.
     bool postAa = false, autoPostAa = false;
+    // Where the game chose the post pass itself, frames larger than this go without it: on a
+    // software rasteriser its reads cost more than a frame's budget at a phone's full size.
+    long long postAaMaxPixels = 0;  // 0: no limit
     GLuint postFbo = 0, postColor = 0, postDepth = 0;
     int postWidth = 0, postHeight = 0;
     enum class Target { Window, Multisampled, Post };
@@ -388,7 +391,8 @@ void GlesRenderer::Impl::ReleasePost() {
 // the window for good.
 GlesRenderer::Impl::Target GlesRenderer::Impl::BindTarget(int width, int height) {
     if (samples <= 1) {
-        if (postAa && BindPost(width, height)) return Target::Post;
+        const bool postFits = postAaMaxPixels == 0 || static_cast<long long>(width) * height <= postAaMaxPixels;
+        if (postAa && postFits && BindPost(width, height)) return Target::Post;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return Target::Window;
     }
@@ -534,12 +538,14 @@ void GlesRenderer::multisample(int samples) {
 void GlesRenderer::postAntialias(bool on) {
     Impl& s = *impl_;
     s.postAa = on;
+    s.postAaMaxPixels = 0;
     if (!on) s.ReleasePost();
 }
 bool GlesRenderer::postAntialias() const { return impl_->postAa; }
 void GlesRenderer::autoAntialias() {
     multisample(-1);
     postAntialias(impl_->autoPostAa);
+    impl_->postAaMaxPixels = 1'000'000;  // 540 x 960 and 720 x 1280 keep it; 1080 x 1920 does not
 }
 int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
 int GlesRenderer::uiDrawCalls() const { return impl_->uiDrawCalls; }
