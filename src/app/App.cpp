@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "app/AttemptRunner.h"
 #include "app/Autoplayer.h"
 #include "app/GameWindow.h"
 #include "app/ScreenshotSchedule.h"
@@ -117,11 +116,10 @@ int RunApp(const Options& o) {
         status = 2;
     }
 
-    // Until the end-of-level screen exists, an ended level is followed by the next attempt.
-    if (status == 0) AttemptRunner::Create(o.levels);
+    // The screens carry the game from level to level; the built-in player taps through them.
     std::optional<Autoplayer> autoplayer;
     if (Autoplayer::Mode mode; o.autoplay && Autoplayer::ParseMode(o.autoplayMode, mode))
-        autoplayer.emplace(mode, o.seed.value_or(0));
+        autoplayer.emplace(mode, o.seed.value_or(0), o.levels);
 
     // A tap presses and lets go on the control's centre within one frame; a control that is not
     // on screen ends the run, naming it.

@@ -6,6 +6,8 @@
 #include "level/CenterPillarController.h"
 #include "level/IngameManager.h"
 #include "level/PillarController.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -15,8 +17,13 @@
 #include "platform/ui/RectTransform.h"
 #include "player/RoadPathController.h"
 #include "screens/DailyRewardViewController.h"
+#include "screens/EndGameViewController.h"
 #include "screens/HomeViewController.h"
+#include "screens/IngameViewController.h"
+#include "screens/ReviveViewController.h"
 #include "screens/ViewManager.h"
+#include "services/RewardCoinManager.h"
+#include "services/ServicesManager.h"
 
 using platform::Vector3;
 
@@ -31,6 +38,9 @@ constexpr float kLongBeyond = 2.f;
 constexpr double kHomeLook = 1.0;
 // How long a panel takes to come in and be read.
 constexpr double kPanelLook = 1.5;
+// The revive offer (its count shows 4 by then) and the end of a level, whose bars have unfolded.
+constexpr double kReviveLook = 1.5;
+constexpr double kEndLook = 1.2;
 
 struct Span {
     float lo, hi;
@@ -48,6 +58,30 @@ float MeshLength(const RoadPathController& road) {
 }
 
 float CurrentLength(const RoadPathController& road) { return road.transform().localScale()[GrowthAxis(road)]; }
+
+// Presses and lets go on a control's centre within one frame; false when it is not on screen.
+bool Tap(const platform::GameObject* control) {
+    platform::Vector2 center;
+    if (!control || !platform::EventSystem::ControlCenter(control->name, center)) return false;
+    platform::Input::Move(center);
+    platform::Input::Press();
+    platform::Input::Release();
+    return true;
+}
+
+const IngameViewController* IngameView() {
+    const ViewManager* views = ViewManager::Instance.get();
+    return views ? views->IngameViewController() : nullptr;
+}
+
+bool Up(const platform::Component* view) { return view && view->gameObject().activeInHierarchy(); }
+
+// Seconds since `since` was first seen set; sets it now when unset.
+double Looked(double& since) {
+    const double now = platform::Time::timeAsDouble();
+    if (since < 0) since = now;
+    return now - since + 1e-9;
+}
 
 }  // namespace
 
@@ -67,7 +101,8 @@ bool Autoplayer::ParseMode(std::string_view name, Mode& mode) {
     return true;
 }
 
-Autoplayer::Autoplayer(Mode mode, uint64_t seed) : mode_(mode), current_(mode), state_(seed ^ 0x6a09e667f3bcc909ULL) {}
+Autoplayer::Autoplayer(Mode mode, uint64_t seed, std::optional<int> levels)
+    : mode_(mode), current_(mode), state_(seed ^ 0x6a09e667f3bcc909ULL), levels_(levels) {}
 
 // splitmix64: small, and the same everywhere.
 Autoplayer::Mode Autoplayer::Draw() {
@@ -188,9 +223,78 @@ bool Autoplayer::FeedHome() {
     return true;
 }
 
+bool Autoplayer::FeedRevive(const IngameManager* level) {
+    const IngameViewController* ingame = IngameView();
+    const ReviveViewController* revive = ingame ? ingame->reviveViewControl.get() : nullptr;
+    if (!Up(revive) || !level || level->IngameState() != Tolvane::IngameState::Ingame_Revive) {
+        reviveSince_ = -1;
+        reviveTapped_ = false;
+        return Up(revive);
+    }
+    if (reviveTapped_ || Looked(reviveSince_) < kReviveLook) return true;
+    // In random mode one offer in four is declined.
+    const bool decline = mode_ == Mode::Random && Draw() == Mode::Short;
+    const platform::RectTransform* button = decline ? revive->closeBtnTrans.get() : revive->reviveBtnTrans.get();
+    reviveTapped_ = Tap(button ? &button->gameObject() : nullptr);
+    return true;
+}
+
+bool Autoplayer::FeedEndScreen() {
+    const IngameViewController* ingame = IngameView();
+    const EndGameViewController* end = ingame ? ingame->endGameViewControl.get() : nullptr;
+    if (!Up(end)) {
+        endSince_ = -1;
+        doubleTapped_ = claimTapped_ = leftEnd_ = false;
+        return false;
+    }
+    if (leftEnd_ || Looked(endSince_) < kEndLook) return true;
+    const platform::RectTransform* mid = end->midBarViewTrans.get();
+    if (mid && mid->gameObject().activeInHierarchy()) {
+        const platform::GameObject* doubleBtn = end->doubleCoinsBtn.get();
+        if (!doubleTapped_ && doubleBtn && doubleBtn->activeInHierarchy()) {
+            doubleTapped_ = Tap(doubleBtn);
+            return true;
+        }
+        const platform::GameObject* claim = end->claimCoinsBtn.get();
+        const platform::Button* button = claim ? claim->GetComponent<platform::Button>() : nullptr;
+        // Held while the doubling is on its way.
+        if (!claimTapped_ && button && button->interactable) claimTapped_ = Tap(claim);
+        return true;
+    }
+    // Claimed (or nothing to claim): once the counts are over, on to the next level, or stop.
+    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
+    Tolvane::RewardCoinManager* counters = services ? services->RewardCoinManager() : nullptr;
+    if (counters && counters->IsCounting()) return true;
+    if (levels_ && levelsEnded_ >= *levels_) {
+        platform::Application::Quit();
+        leftEnd_ = true;
+        return true;
+    }
+    const platform::RectTransform* play = end->playBtnTrans.get();
+    leftEnd_ = Tap(play ? &play->gameObject() : nullptr);
+    return true;
+}
+
+// Each level ends once; without an end-of-level screen to leave, the run stops right there.
+void Autoplayer::CountEndedLevel(IngameManager* level) {
+    if (!level || level == endedLevel_.get()) return;
+    const Tolvane::IngameState state = level->IngameState();
+    if (state != Tolvane::IngameState::Ingame_GameOver && state != Tolvane::IngameState::Ingame_CompletedLevel) return;
+    endedLevel_ = level;
+    ++levelsEnded_;
+    const IngameViewController* ingame = IngameView();
+    if (levels_ && levelsEnded_ >= *levels_ && !(ingame && ingame->endGameViewControl)) platform::Application::Quit();
+}
+
 void Autoplayer::Feed() {
-    if (FeedHome()) return;
     IngameManager* level = IngameManager::Instance.get();
+    CountEndedLevel(level);
+    // Under a full-screen ad the player waits for it to end; a screen takes taps, not holds.
+    if (platform::AdNetworks::Showing() || FeedHome() || FeedRevive(level) || FeedEndScreen()) {
+        if (holding_) platform::Input::Release();
+        holding_ = false;
+        return;
+    }
     RoadPathController* road = level ? level->NewestRoadPathControl() : nullptr;
     const bool playing = level && level->IngameState() == Tolvane::IngameState::Ingame_Playing;
     if (!playing || !road || !road->gameObject().activeInHierarchy() || road->IsTouchDisabled()) {

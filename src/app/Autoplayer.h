@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/Ref.h"
@@ -18,7 +19,10 @@ class IngameManager;
 //           the game's own random sequence is the same as with a human player
 // On the home screen it acts as a player would once the screen has settled: the first time in a
 // run it opens the daily reward, claims it when it can be claimed and closes the panel; then it
-// presses play and picks the first environment of the picker.
+// presses play and picks the first environment of the picker. In a level it takes a revive
+// when one is offered (in random mode it sometimes declines); at the end of a level it doubles
+// the coins when a video is offered, claims them and plays on. Once `levels` levels have ended
+// it claims the last one's coins, waits for the counters and stops the app.
 // A road grows in whole frames, so the end it can reach lies on a grid of one frame's growth;
 // of those ends it aims for the one deepest inside the wanted span.
 class Autoplayer {
@@ -26,11 +30,12 @@ public:
     enum class Mode { Center, Edge, Short, Long, Random };
     static bool ParseMode(std::string_view name, Mode& mode);
 
-    Autoplayer(Mode mode, uint64_t seed);
+    Autoplayer(Mode mode, uint64_t seed, std::optional<int> levels = std::nullopt);
     // Feeds platform::Input; call in the frame's input step, before Input::BeginFrame.
     void Feed();
     // The mode of the road being played (for random: the latest draw).
     Mode CurrentMode() const { return current_; }
+    int LevelsEnded() const { return levelsEnded_; }
 
 private:
     // The road length (scale along its growth axis) to release at, for this frame's step.
@@ -41,6 +46,11 @@ private:
     // Taps the control named `name` once `wait` seconds have passed since the step began, and
     // moves on to the next step; false while waiting or when the control is not in sight.
     bool TapAfter(const char* name, double wait, double now);
+    // True while the revive offer is up.
+    bool FeedRevive(const IngameManager* level);
+    // True while the end-of-level screen is up.
+    bool FeedEndScreen();
+    void CountEndedLevel(IngameManager* level);
 
     Mode mode_;
     Mode current_;
@@ -52,4 +62,13 @@ private:
     double homeSince_ = -1;  // game time the current step began, -1: the home screen not up
     HomeStep homeStep_ = HomeStep::Look;
     bool dailyVisited_ = false;  // once per run
+    double reviveSince_ = -1;
+    bool reviveTapped_ = false;
+    double endSince_ = -1;
+    bool doubleTapped_ = false;
+    bool claimTapped_ = false;
+    bool leftEnd_ = false;
+    std::optional<int> levels_;
+    int levelsEnded_ = 0;
+    platform::Ref<IngameManager> endedLevel_;
 };

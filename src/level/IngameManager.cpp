@@ -25,6 +25,8 @@
 #include "platform/store/Prefs.h"
 #include "player/PlayerController.h"
 #include "player/RoadPathController.h"
+#include "screens/IngameViewController.h"
+#include "screens/PlayingViewController.h"
 #include "screens/ViewManager.h"
 #include "services/ServicesManager.h"
 #include "services/SoundClip.h"
@@ -419,7 +421,7 @@ bool IngameManager::IsRewardedVideoAdReady() const {
     return ads && ads->IsRewardedVideoAdReady();
 }
 
-// --- parts of the game that arrive later -------------------------------------------------------
+// --- the screens and the share service -----------------------------------------------------------
 
 // Shows the in-game view, whose container subscribes to the state changes before the first.
 void IngameManager::NotifyLoadingSceneDone() {
@@ -427,8 +429,13 @@ void IngameManager::NotifyLoadingSceneDone() {
         views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
 }
 
-// The HUD's level bar fills from here once it exists.
-void IngameManager::UpdateLevelProgress(float, float) {}
+// The HUD's level bar, reached through the view manager.
+void IngameManager::UpdateLevelProgress(float progress, float fillingTime) {
+    ViewManager* views = ViewManager::Instance.get();
+    IngameViewController* ingame = views ? views->IngameViewController() : nullptr;
+    if (PlayingViewController* playing = ingame ? ingame->PlayingViewControl() : nullptr)
+        playing->UpdateLevelProgress(progress, fillingTime);
+}
 
 // The share service takes the end screen's screenshot from here once it exists.
 void IngameManager::CreateScreenshot() {}

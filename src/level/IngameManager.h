@@ -124,7 +124,7 @@ private:
     void RotatePlayer(const platform::Vector3& lookPos);
     // The ad policy's answer; no policy reads as "not ready".
     bool IsRewardedVideoAdReady() const;
-    // Parts of the game that arrive later; until then these have no effect.
+    // The screens; the screenshot is still to come and has no effect yet.
     void NotifyLoadingSceneDone();
     void UpdateLevelProgress(float progress, float fillingTime);
     void CreateScreenshot();

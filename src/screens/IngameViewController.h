@@ -5,11 +5,16 @@
 #include "platform/core/Ref.h"
 
 class PlayingViewController;
+class ReviveViewController;
+class EndGameViewController;
 
-// The in-game view: it follows the level's state and shows the screen that belongs to it.
+// The in-game view: it follows the level's state and shows the screen that belongs to it, the
+// playing HUD, the revive offer, and the end of the level a second after it has ended.
 class IngameViewController : public platform::Component {
 public:
     platform::Ref<PlayingViewController> playingViewControl;
+    platform::Ref<ReviveViewController> reviveViewControl;
+    platform::Ref<EndGameViewController> endGameViewControl;
 
     PlayingViewController* PlayingViewControl() const;
 
@@ -17,6 +22,7 @@ public:
     void OnShow();
     void OnDisable() override;
     void GameManager_GameStateChanged(Tolvane::IngameState state);
+    platform::Routine CRShowingEndgameView();
 
     static void Reflect(platform::TypeBuilder<IngameViewController>& t);
 

@@ -43,14 +43,30 @@ int64_t StepDown(int64_t start, float eased) {
 }  // namespace
 
 void RewardCoinManager::RewardTotalCoins(int amount, float delay) {
-    StartCoroutine(CRRewardingTotalCoins(amount, delay));
+    AnyRunning(counts_);  // drops the ended ones, so the list stays as short as the live counts
+    counts_.push_back(StartCoroutine(CRRewardingTotalCoins(amount, delay)));
 }
 
 void RewardCoinManager::RewardCollectedCoins(int amount, float delay) {
-    StartCoroutine(CRRewardingCollectedCoins(amount, delay));
+    AnyRunning(counts_);
+    AnyRunning(collectedRewards_);
+    const platform::RoutineHandle count = StartCoroutine(CRRewardingCollectedCoins(amount, delay));
+    counts_.push_back(count);
+    collectedRewards_.push_back(count);
 }
 
-void RewardCoinManager::RemoveCollectedCoins(float delay) { StartCoroutine(CRRemoveCollectedCoins(delay)); }
+void RewardCoinManager::RemoveCollectedCoins(float delay) {
+    AnyRunning(counts_);
+    counts_.push_back(StartCoroutine(CRRemoveCollectedCoins(delay)));
+}
+
+bool RewardCoinManager::AnyRunning(std::vector<platform::RoutineHandle>& handles) {
+    std::erase_if(handles, [](platform::RoutineHandle h) { return !platform::RoutineScheduler::IsRunning(h); });
+    return !handles.empty();
+}
+
+bool RewardCoinManager::IsRewardingCollectedCoins() { return AnyRunning(collectedRewards_); }
+bool RewardCoinManager::IsCounting() { return AnyRunning(counts_); }
 
 // The counts below compute the same eased value a plain "set the counter" count would, but
 // apply only its change since their previous step. A lone count ends on exactly the same

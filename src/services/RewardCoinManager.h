@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace Tolvane {
 
@@ -19,6 +22,17 @@ public:
     platform::Routine CRRewardingTotalCoins(int amount, float delay);
     platform::Routine CRRewardingCollectedCoins(int amount, float delay);
     platform::Routine CRRemoveCollectedCoins(float delay);
+
+    // A count of the run's coins upwards (a doubling) is in its delay or still counting: the
+    // end screen holds its claim until it is over, so the claim banks all of it.
+    [[nodiscard]] bool IsRewardingCollectedCoins();
+    // Any count is in its delay or still counting.
+    [[nodiscard]] bool IsCounting();
+
+private:
+    static bool AnyRunning(std::vector<platform::RoutineHandle>& handles);
+    std::vector<platform::RoutineHandle> collectedRewards_;
+    std::vector<platform::RoutineHandle> counts_;
 };
 
 }  // namespace Tolvane

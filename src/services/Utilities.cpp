@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <locale>
@@ -113,6 +114,16 @@ std::string SecondsPart(double seconds) {
 }
 
 }  // namespace
+
+std::string Utilities::FloatToGeneral(float value) {
+    if (!std::isfinite(value)) return NonFiniteText(value);
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+    std::string text(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    // printf writes the C locale's point whatever the user's settings say.
+    if (const size_t point = text.find('.'); point != std::string::npos) text[point] = DecimalSeparator();
+    return text;
+}
 
 std::string Utilities::FloatToMeters(float distance) {
     if (distance < 1000.0f) {

@@ -14,6 +14,10 @@ public:
     // unset, unknown or "C"), "1.23 KM". The global locale is left alone.
     static std::string FloatToMeters(float distance);
 
+    // A general decimal number of up to seven significant digits with the user's decimal
+    // separator: 5 -> "5", 2.5 -> "2.5" (or "2,5"), 0.0001 -> "0.0001", 1e7 -> "1e+07".
+    static std::string FloatToGeneral(float value);
+
     // "hours:minutes:seconds" without leading zeros, e.g. 3725 -> "1:2:5".
     static std::string SecondsToTimeFormat(double seconds);
 

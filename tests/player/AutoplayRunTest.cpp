@@ -75,16 +75,20 @@ TEST(AutoplayRunTest, CentrePlayerCompletesThreeLevelsOnCentreLandingsAlone) {
     EXPECT_EQ(r.Of("state", "state").back(), "Ingame_CompletedLevel");  // stopped once the third ended
 }
 
-TEST(AutoplayRunTest, ShortAndLongPlayersFallAndLoseTheLevel) {
+TEST(AutoplayRunTest, ShortAndLongPlayersFallTakeTheReviveFallAgainAndLoseTheLevel) {
     for (const auto& [mode, kind] : {std::pair{"short", "short"}, std::pair{"long", "overshoot"}}) {
         const Played r = Play(mode, 1);
         ASSERT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.Of("verdict", "kind"), std::vector<std::string>{kind}) << mode;
-        EXPECT_EQ(r.Of("player", "state"), (std::vector<std::string>{"Player_Living", "Player_Died"})) << mode;
-        // A video is ready, so the fall offers a revive, which nobody takes.
-        EXPECT_EQ(r.Of("state", "state"),
-                  (std::vector<std::string>{"Ingame_Playing", "Ingame_Revive", "Ingame_GameOver"}))
+        EXPECT_EQ(r.Of("verdict", "kind"), (std::vector<std::string>{kind, kind})) << mode;
+        EXPECT_EQ(r.Of("player", "state"),
+                  (std::vector<std::string>{"Player_Living", "Player_Died", "Player_Living", "Player_Died"}))
             << mode;
+        // A video is ready, so the first fall offers a revive, which the player takes; the second
+        // fall of the level has no offer.
+        EXPECT_EQ(r.Of("state", "state"),
+                  (std::vector<std::string>{"Ingame_Playing", "Ingame_Revive", "Ingame_Playing", "Ingame_GameOver"}))
+            << mode;
+        EXPECT_EQ(Count(r.Of("button", "name"), "ReviveButton"), 1) << mode;
         EXPECT_EQ(r.savedLevel, 1) << mode;
     }
 }

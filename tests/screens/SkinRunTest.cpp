@@ -62,6 +62,7 @@ TEST(SkinRunTest, SwipeToAnAffordableSkinUnlockItSelectItAndPlayALevelInIt) {
 
     // What the player went through, in order.
     std::vector<std::string> seen;
+    int claimed = 0;  // the level's coins, banked on its end screen
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         const nlohmann::json e = nlohmann::json::parse(line);
@@ -69,6 +70,7 @@ TEST(SkinRunTest, SwipeToAnAffordableSkinUnlockItSelectItAndPlayALevelInIt) {
         if (ev == "scene" || ev == "button") seen.push_back(ev + " " + e.value("name", ""));
         if (ev == "sound") seen.push_back("sound " + e.value("clip", ""));
         if (ev == "state") seen.push_back(e.value("state", ""));
+        if (ev == "claim") claimed += e.value("coins", 0);
         if (ev == "text" && (e.value("name", "") == "SkinPrice" || e.value("name", "") == "TotalCoins"))
             seen.push_back(e.value("name", "") + " " + e.value("text", ""));
     }
@@ -88,8 +90,10 @@ TEST(SkinRunTest, SwipeToAnAffordableSkinUnlockItSelectItAndPlayALevelInIt) {
 
     Prefs stored;
     ASSERT_TRUE(Exec(dir / "settings.db", "SELECT key, value FROM prefs", &stored));
-    // 150 less the skin, plus the first day's reward the autoplayer claims on the home screen.
-    EXPECT_EQ(stored["TOTALCOINS"], "100");
+    // 150 less the skin, plus the first day's reward the autoplayer claims on the home screen and
+    // the level's coins it claims at the level's end.
+    EXPECT_GT(claimed, 0);
+    EXPECT_EQ(stored["TOTALCOINS"], std::to_string(100 + claimed));
     EXPECT_EQ(stored["CLAIMED_DAY_1"], "1");
     EXPECT_EQ(stored["SKIN_RACER"], "1");
     EXPECT_EQ(stored["SKIN_CLASSIC"], "1");

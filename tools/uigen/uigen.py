@@ -273,6 +273,48 @@ def warning(cr):
     fill(cr)
 
 
+def hand_shape(cr):
+    # a hand pointing up: index finger, three folded fingers, the thumb and the palm
+    rounded(cr, 46, 6, 24, 74, 12)
+    rounded(cr, 68, 40, 20, 44, 10)
+    rounded(cr, 84, 46, 18, 40, 9)
+    rounded(cr, 98, 54, 16, 36, 8)
+    rounded(cr, 36, 58, 80, 62, 24)
+    cr.save()
+    cr.translate(40, 86)
+    cr.rotate(-0.7)
+    rounded(cr, -30, -11, 44, 22, 11)
+    cr.restore()
+
+
+def hand(cr):
+    # drawn for the sky behind it: a dark rim round the white hand, the nail in the second tone
+    hand_shape(cr)
+    cr.set_source_rgb(0.10, 0.12, 0.20)
+    cr.set_line_width(10)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    cr.stroke()
+    hand_shape(cr)
+    fill(cr)
+    rounded(cr, 52, 12, 12, 18, 6)
+    fill(cr, TONE)
+
+
+def video(cr):
+    rounded(cr, 8, 30, 80, 68, 16)
+    fill(cr)
+    cr.move_to(92, 64)
+    cr.line_to(120, 42)
+    cr.line_to(120, 86)
+    cr.close_path()
+    fill(cr)
+    cr.move_to(38, 48)
+    cr.line_to(62, 64)
+    cr.line_to(38, 80)
+    cr.close_path()
+    fill(cr, TONE)
+
+
 # --- panels and bars (white, tinted by the Image's colour) -----------------------------------
 
 def button(cr, w, h):
@@ -368,7 +410,7 @@ SPRITES = [
 SPRITES += [(name, environment(name), PICTURE_W, PICTURE_H, None) for name in ENVIRONMENTS]
 SOLID = {"white", "button", "panel", "bar"}
 ICONS = [coin, play, settings, sound_on, sound_off, music_on, music_off, home, skins, gift, share,
-         social_chat, social_people, rate, close, warning]
+         social_chat, social_people, rate, close, warning, hand, video]
 
 
 def main():
