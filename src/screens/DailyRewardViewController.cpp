@@ -59,7 +59,7 @@ void DailyRewardViewController::OnShow() {
     if (platform::GameObject* g = blackPanel.get()) g->SetActive(true);
     if (platform::RectTransform* panel = dailyRewardPanelTrans.get())
         if (ViewManager* views = ViewManager::Instance.get())
-            views->MoveRect(panel, panel->anchoredPosition, Vector2(0, panel->anchoredPosition.y), 0.5f);
+            views->MoveRect(panel, panel->anchoredPosition, Vector2{0, panel->anchoredPosition.y}, 0.5f);
     board_.OnShow();
     board_.Update();
     ShowBoard();
@@ -97,7 +97,7 @@ void DailyRewardViewController::CloseBtn() {
     ViewManager* views = ViewManager::Instance.get();
     if (views) views->PlayClickButtonSound();
     if (platform::RectTransform* panel = dailyRewardPanelTrans.get())
-        panel->anchoredPosition = Vector2(kClosedX, panel->anchoredPosition.y);
+        panel->anchoredPosition = Vector2{kClosedX, panel->anchoredPosition.y};
     if (HomeViewController* home = views ? views->HomeViewController() : nullptr) home->OnDailyRewardViewClose();
     if (platform::GameObject* g = blackPanel.get()) g->SetActive(false);
     gameObject().SetActive(false);

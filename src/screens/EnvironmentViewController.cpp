@@ -24,7 +24,7 @@ using platform::Vector2;
 
 void EnvironmentViewController::OnShow() {
     if (ViewManager* views = ViewManager::Instance.get())
-        views->ScaleRect(scrollViewTrans.get(), Vector2(0, 0), Vector2(1, 1), 0.75f);
+        views->ScaleRect(scrollViewTrans.get(), Vector2{0, 0}, Vector2{1, 1}, 0.75f);
 }
 
 void EnvironmentViewController::OnDisable() {

@@ -33,7 +33,7 @@ void Click() {
 void SlideY(platform::RectTransform* rect, float y, float time) {
     ViewManager* views = Views();
     if (!views || !rect) return;
-    views->MoveRect(rect, rect->anchoredPosition, Vector2(rect->anchoredPosition.x, y), time);
+    views->MoveRect(rect, rect->anchoredPosition, Vector2{rect->anchoredPosition.x, y}, time);
 }
 
 void Scale(platform::RectTransform* rect, Vector2 from, Vector2 to, float time) {
@@ -48,7 +48,7 @@ void SetActive(const platform::Ref<platform::GameObject>& go, bool active) {
 
 void HomeViewController::OnShow() {
     if (platform::RectTransform* bar = topBarViewTrans.get()) SlideY(bar, 0, 0.5f);
-    Scale(gameNameTrans.get(), Vector2(0, 0), Vector2(1, 1), 1.0f);
+    Scale(gameNameTrans.get(), Vector2{0, 0}, Vector2{1, 1}, 1.0f);
     StartCoroutine(CRShowingBottomButtons());
     if (EnvironmentViewController* picker = environmentViewControl.get()) picker->gameObject().SetActive(false);
     if (platform::Text* level = currentLevelTxt.get())
@@ -68,10 +68,10 @@ void HomeViewController::Update() {
 // settings panel stay as they are.
 void HomeViewController::OnDisable() {
     if (platform::RectTransform* r = topBarViewTrans.get())
-        r->anchoredPosition = Vector2(r->anchoredPosition.x, kTopBarHiddenY);
+        r->anchoredPosition = Vector2{r->anchoredPosition.x, kTopBarHiddenY};
     if (platform::RectTransform* r = playBtnTrans.get()) r->localScale(platform::Vector3(0, 0, 0));
     for (platform::RectTransform* r : {settingBtnTrans.get(), skinBtnTrans.get(), rewardBtnTrans.get()})
-        if (r) r->anchoredPosition = Vector2(r->anchoredPosition.x, kBottomHiddenY);
+        if (r) r->anchoredPosition = Vector2{r->anchoredPosition.x, kBottomHiddenY};
 }
 
 void HomeViewController::SetToggleFaces() {
@@ -92,7 +92,7 @@ void HomeViewController::CheckAndEnableWarning() {
 }
 
 platform::Routine HomeViewController::CRShowingBottomButtons() {
-    Scale(playBtnTrans.get(), Vector2(0, 0), Vector2(1, 1), 0.5f);
+    Scale(playBtnTrans.get(), Vector2{0, 0}, Vector2{1, 1}, 0.5f);
     co_await platform::WaitSeconds{0.1f};
     SlideY(settingBtnTrans.get(), 0, 0.5f);
     co_await platform::WaitSeconds{0.1f};
@@ -102,8 +102,8 @@ platform::Routine HomeViewController::CRShowingBottomButtons() {
 }
 
 platform::Routine HomeViewController::CRClearScreen(float lastWait) {
-    Scale(gameNameTrans.get(), Vector2(1, 1), Vector2(0, 0), 0.5f);
-    Scale(playBtnTrans.get(), Vector2(1, 1), Vector2(0, 0), 0.5f);
+    Scale(gameNameTrans.get(), Vector2{1, 1}, Vector2{0, 0}, 0.5f);
+    Scale(playBtnTrans.get(), Vector2{1, 1}, Vector2{0, 0}, 0.5f);
     co_await platform::WaitSeconds{0.1f};
     SlideY(settingBtnTrans.get(), kBottomHiddenY, 0.5f);
     co_await platform::WaitSeconds{0.1f};
@@ -134,7 +134,7 @@ platform::Routine HomeViewController::CRHandleSettingBtn() {
     co_await StartCoroutine(CRClearScreen(0.5f));
     if (platform::RectTransform* panel = settingBtnsViewTrans.get()) {
         ViewManager* views = Views();
-        if (views) views->MoveRect(panel, panel->anchoredPosition, Vector2(0, panel->anchoredPosition.y), 0.5f);
+        if (views) views->MoveRect(panel, panel->anchoredPosition, Vector2{0, panel->anchoredPosition.y}, 0.5f);
     }
 }
 
@@ -182,7 +182,7 @@ void HomeViewController::RateAppBtn() {
 }
 
 void HomeViewController::BackToHome() {
-    Scale(gameNameTrans.get(), Vector2(0, 0), Vector2(1, 1), 0.5f);
+    Scale(gameNameTrans.get(), Vector2{0, 0}, Vector2{1, 1}, 0.5f);
     StartCoroutine(CRShowingBottomButtons());
     Invoke<&HomeViewController::CheckAndEnableWarning>(kWarningDelay);
 }
@@ -190,9 +190,9 @@ void HomeViewController::BackToHome() {
 // The panel stays active off to the left, so the next opening slides it in from there.
 void HomeViewController::CloseSettingViewBtn() {
     Click();
-    Scale(gameNameTrans.get(), Vector2(0, 0), Vector2(1, 1), 0.5f);
+    Scale(gameNameTrans.get(), Vector2{0, 0}, Vector2{1, 1}, 0.5f);
     if (platform::RectTransform* panel = settingBtnsViewTrans.get())
-        panel->anchoredPosition = Vector2(kSettingsClosedX, panel->anchoredPosition.y);
+        panel->anchoredPosition = Vector2{kSettingsClosedX, panel->anchoredPosition.y};
     StartCoroutine(CRShowingBottomButtons());
     Invoke<&HomeViewController::CheckAndEnableWarning>(kWarningDelay);
 }
