@@ -1,5 +1,6 @@
 #include "screens/AdViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiHandlers.h"
 
@@ -80,13 +82,35 @@ void AdViewController::ShowBanner(const char* network, int position) {
     strip->anchoredPosition = {0, 0};
     if (platform::Text* t = bannerTxt.get()) t->SetText("TEST BANNER  \xc2\xb7  " + name);
     SetActive(strip, true);
+    // The screens lay themselves out above (or below) the strip instead of under it; a banner
+    // in the middle of the screen covers what it covers.
+    bannerEdge_ = y == 0.f ? Edge::Bottom : y == 1.f ? Edge::Top : Edge::None;
+    ReserveBannerStrip();
 }
 
-void AdViewController::HideBanner(const char*) { SetActive(bannerTrans.get(), false); }
+void AdViewController::HideBanner(const char*) {
+    SetActive(bannerTrans.get(), false);
+    bannerEdge_ = Edge::None;
+    ReserveBannerStrip();
+}
+
+void AdViewController::OnDestroy() {
+    bannerEdge_ = Edge::None;
+    ReserveBannerStrip();
+}
+
+// In pixels of the current screen, so it follows a resized window.
+void AdViewController::ReserveBannerStrip() {
+    const float scale = std::min(static_cast<float>(platform::Screen::width()) / 1080.f,
+                                 static_cast<float>(platform::Screen::height()) / 1920.f);
+    const float px = bannerHeight * scale;
+    platform::Screen::ReserveEdges(bannerEdge_ == Edge::Bottom ? px : 0, bannerEdge_ == Edge::Top ? px : 0);
+}
 
 void AdViewController::CloseAdBtn() { platform::AdNetworks::CloseShowing(); }
 
 void AdViewController::Update() {
+    if (bannerEdge_ != Edge::None) ReserveBannerStrip();
     if (!counting_) return;
     const long long left = static_cast<long long>(std::ceil(platform::AdNetworks::ShowingSecondsLeft() - 1e-6));
     if (left == shownSeconds_) return;

@@ -38,7 +38,12 @@ public:
     void Update() override;
     static void Reflect(platform::TypeBuilder<AdViewController>& t);
 
+    void OnDestroy() override;
+
 private:
+    enum class Edge { None, Bottom, Top };
+    void ReserveBannerStrip();
+    Edge bannerEdge_ = Edge::None;
     bool counting_ = false;
     long long shownSeconds_ = -1;
 };

@@ -33,9 +33,10 @@ void Screen::SetSize(int width, int height) {
 
 UiRect Screen::safeArea() {
     const State& s = S();
+    const float bottom = s.bottom + s.reservedBottom, top = s.top + s.reservedTop;
     const float w = std::max(static_cast<float>(s.width) - s.left - s.right, 1.f);
-    const float h = std::max(static_cast<float>(s.height) - s.bottom - s.top, 1.f);
-    return {s.left, s.bottom, w, h};
+    const float h = std::max(static_cast<float>(s.height) - bottom - top, 1.f);
+    return {s.left, bottom, w, h};
 }
 
 void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {
@@ -45,6 +46,13 @@ void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top)
     s->bottom = std::max(bottom, 0.f);
     s->right = std::max(right, 0.f);
     s->top = std::max(top, 0.f);
+}
+
+void Screen::ReserveEdges(float bottom, float top) {
+    State* s = Writable();
+    if (!s) return;
+    s->reservedBottom = std::max(bottom, 0.f);
+    s->reservedTop = std::max(top, 0.f);
 }
 
 }  // namespace platform

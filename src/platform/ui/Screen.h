@@ -15,6 +15,9 @@ public:
     // The screen less its insets, so it follows a resized window.
     [[nodiscard]] static UiRect safeArea();
     static void SetSafeAreaInsets(float left, float bottom, float right, float top);
+    // Strips along the bottom and top edge that something drawn over the game holds (a banner),
+    // in pixels, kept apart from the device's insets; the safe area leaves out both.
+    static void ReserveEdges(float bottom, float top);
 };
 
 }  // namespace platform

@@ -38,6 +38,7 @@ public:
         int width = 540;
         int height = 960;
         float left = 0, bottom = 0, right = 0, top = 0;
+        float reservedBottom = 0, reservedTop = 0;  // a banner's strip, in pixels
     };
 
     std::vector<Canvas*> canvases;  // enabled, in the order they came
