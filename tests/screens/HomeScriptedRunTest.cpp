@@ -139,4 +139,37 @@ TEST(HomeScriptedRunTest, SettingsSoundOffSocialLinksThenUnlockAndSelectAnEnviro
     fs::remove_all(dir);
 }
 
+// The daily reward across starts of the game on a device clock: a claim on the first day, the
+// next day's claim not before a day has passed, then a day and a few seconds later, and nothing
+// more an hour after that.
+TEST(HomeScriptedRunTest, DailyRewardClaimedOnceADayAcrossStarts) {
+    const fs::path dir = fs::temp_directory_path() / ("tolvane-dailyrun-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "claim.script") << "1.0 tap RewardButton\n2.5 tap ClaimButton\n";
+    const std::string claim = "--script '" + (dir / "claim.script").string() + "' --seconds 6 --now ";
+    const struct Start {
+        const char* now;
+        const char* claimedKey;  // written by this start's claim; null: nothing to claim
+        const char* coins;       // the balance afterwards
+    } starts[] = {
+        {"'2026-03-07 10:00:00'", "CLAIMED_DAY_1", "50"},
+        {"'2026-03-08 09:59:00'", nullptr, "50"},  // the day's wait is not over yet
+        {"'2026-03-08 10:00:04'", "CLAIMED_DAY_2", "125"},
+        {"'2026-03-08 11:00:00'", nullptr, "125"},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.now);
+        const GameRun run = Play(dir, claim + s.now);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        if (s.claimedKey) {
+            ASSERT_TRUE(run.store.count(s.claimedKey));
+            EXPECT_EQ(run.store.at(s.claimedKey), "1");
+        }
+        EXPECT_EQ(run.store.count("CLAIMED_DAY_3"), 0u);
+        EXPECT_EQ(run.store.at("TOTALCOINS"), s.coins);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
