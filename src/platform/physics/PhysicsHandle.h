@@ -11,6 +11,7 @@ struct PhysicsHandle {
 
     PhysicsHandle() = default;
     PhysicsHandle(const PhysicsHandle&) {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): copies nothing, so assigning itself is fine
     PhysicsHandle& operator=(const PhysicsHandle&) { return *this; }
 };
 

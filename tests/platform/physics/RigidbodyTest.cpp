@@ -87,7 +87,7 @@ TEST_F(PhysicsBodyTest, ForcesChangeVelocityByMass) {
     const Case cases[] = {
         {"impulse: J / m", ForceMode::Impulse, {3, 0, -1}, 2, true, {1.5f, 0, -0.5f}},
         {"velocity change ignores mass", ForceMode::VelocityChange, {3, 0, -1}, 2, true, {3, 0, -1}},
-        {"force: F / m over one step", ForceMode::Force, {120, 0, 0}, 4, false, {120 / 4 * kDt, 0, 0}},
+        {"force: F / m over one step", ForceMode::Force, {120, 0, 0}, 4, false, {120.f / 4 * kDt, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/audio/AudioSource.h"
@@ -42,7 +43,7 @@ SdlMixerAudio::~SdlMixerAudio() { Close(); }
 
 int SdlMixerAudio::MixVolume(float volume, bool mute) {
     if (mute) return 0;
-    return static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+    return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
 bool SdlMixerAudio::Open(std::string& error) {

@@ -80,13 +80,9 @@ SdlWindow::OpenResult SdlWindow::Open(const Settings& settings, std::string& err
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_) {
-        error = SDL_GetError();
-    } else if (!(context_ = SDL_GL_CreateContext(Win(window_)))) {
-        error = SDL_GetError();
-    }
+    if (window_) context_ = SDL_GL_CreateContext(Win(window_));
     if (!context_) {
-        error = "cannot create an OpenGL ES 3.0 window: " + error;
+        error = std::string("cannot create an OpenGL ES 3.0 window: ") + SDL_GetError();
         Close();
         return OpenResult::Failed;
     }

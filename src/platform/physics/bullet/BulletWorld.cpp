@@ -64,7 +64,9 @@ public:
     SizedBox() : btBoxShape(btVector3(0.5f, 0.5f, 0.5f)) {}
     void SetHalfExtents(const btVector3& half) {
         const btScalar margin = std::min<btScalar>(CONVEX_DISTANCE_MARGIN, half[half.minAxis()] * 0.1f);
-        btConvexInternalShape::setMargin(margin);
+        // Past btBoxShape's own setMargin on purpose: it reworks the inner size from the old margin,
+        // and the inner size is set just below.
+        btConvexInternalShape::setMargin(margin);  // NOLINT(bugprone-parent-virtual-call)
         m_implicitShapeDimensions = half - btVector3(margin, margin, margin);
     }
 };
