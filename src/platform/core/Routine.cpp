@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 
 namespace platform {
 
@@ -78,7 +82,13 @@ FramePool& Pool() {
 RoutineScheduler::RoutineScheduler() { slots_.reserve(1024); }
 
 RoutineScheduler::~RoutineScheduler() {
+    traceRoutines_ = false;  // the trace may be gone already
     for (Slot& s : slots_) Kill(s);
+}
+
+void RoutineScheduler::Traced(const char* phase, uint64_t id, Routine::Handle h) {
+    if (current().traceRoutines_ && h)
+        Trace::Event("routine").Str("phase", phase).Int("id", static_cast<long long>(id)).Str("name", h.promise().name);
 }
 
 RoutineScheduler::Slot* RoutineScheduler::Find(uint64_t id) {
@@ -90,6 +100,7 @@ RoutineScheduler::Slot* RoutineScheduler::Find(uint64_t id) {
 void RoutineScheduler::Kill(Slot& s) {
     if (s.dead) return;
     s.dead = true;
+    Traced("stop", s.id, s.handle);
     // A routine stopped from inside its own step is destroyed once that step suspends.
     if (!s.running && s.handle) {
         s.handle.destroy();
@@ -103,16 +114,40 @@ void RoutineScheduler::Step(std::size_t index) {
     Routine::Handle h = slots[index].handle;
     slots[index].running = true;
     h.promise().wait = {};
+    const char* outer = std::exchange(current().currentName_, h.promise().name);
     h.resume();
+    current().currentName_ = outer;
     Slot& s = slots[index];
     s.running = false;
     if (h.done() || s.dead) {
         const bool finished = h.done();
+        if (finished && !s.dead) Traced("end", s.id, h);
         s.dead = true;
         h.destroy();
         s.handle = {};
         if (finished) ResumeWaitersOf(s.id);
     }
+}
+
+// Asks the polled wait of the routine in slot `index` whether it goes on. The poll runs as part of
+// the routine's step: stopping the routine from inside it takes effect once it returns.
+bool RoutineScheduler::Poll(std::size_t index, uint64_t frame) {
+    auto& slots = current().slots_;
+    Routine::Handle h = slots[index].handle;
+    WaitState& w = h.promise().wait;
+    slots[index].running = true;
+    const char* outer = std::exchange(current().currentName_, h.promise().name);
+    const bool goOn = w.poll(w.pollState);
+    current().currentName_ = outer;
+    Slot& s = slots[index];
+    s.running = false;
+    if (s.dead) {
+        h.destroy();
+        s.handle = {};
+        return false;
+    }
+    if (!goOn) w.frame = frame + 1;
+    return goOn;
 }
 
 // A routine awaiting another one goes on in the same step that ends it, wherever the two sit
@@ -150,6 +185,23 @@ RoutineHandle Routine::promise_type::await_transform(RoutineHandle h) {
     wait = {WaitKind::Routine, 0, 0, Time::frameCount(), h.id};
     return h;
 }
+void Routine::promise_type::WaitPolled(bool (*poll)(void*), void* state) {
+    wait = {WaitKind::NextFrame, 0, 0, Time::frameCount() + 1, 0, poll, state};
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    const char* what = "an exception";
+    std::string message;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        message = e.what();
+        what = message.c_str();
+    } catch (...) {}
+    std::fprintf(stderr, "tolvane: routine %s threw: %s\n", name, what);
+    std::fflush(stderr);
+    std::terminate();
+}
 
 bool RoutineHandle::await_ready() const noexcept { return !RoutineScheduler::IsRunning(*this); }
 void RoutineHandle::await_suspend(std::coroutine_handle<>) const noexcept {}
@@ -173,6 +225,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     auto& slots = current().slots_;
     uint64_t id = current().nextId_++;
     slots.push_back({id, h, owner, false, false});
+    Traced("start", id, h);
     Step(slots.size() - 1);
     return Find(id) ? RoutineHandle{id} : RoutineHandle{};
 }
@@ -211,6 +264,7 @@ void RoutineScheduler::ResumeTimed() {
             case WaitKind::Routine: ready = !IsRunning(RoutineHandle{w.routine}); break;
             case WaitKind::EndOfFrame: break;
         }
+        if (ready && w.poll) ready = Poll(i, frame);
         if (ready) Step(i);
     }
 }
@@ -237,6 +291,11 @@ void RoutineScheduler::Compact() {
         slots[out++] = slots[i];
     }
     slots.resize(out);
+}
+
+const char* RoutineScheduler::NameOf(RoutineHandle handle) {
+    const Slot* s = Find(handle.id);
+    return s && s->handle ? s->handle.promise().name : nullptr;
 }
 
 size_t RoutineScheduler::LiveCount() {

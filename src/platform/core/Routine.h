@@ -1,8 +1,10 @@
 #pragma once
+#include <concepts>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Current.h"
@@ -39,7 +41,14 @@ struct WaitState {
     double elapsed = 0;    // seconds summed so far
     uint64_t frame = 0;    // frame in which the wait began / may resume
     uint64_t routine = 0;  // routine waited for
+    // A polled wait (platform/core/Tween.h): asked each frame where NextFrame would resume;
+    // true goes on, false waits one more frame.
+    bool (*poll)(void*) = nullptr;
+    void* pollState = nullptr;
 };
+
+// Awaiters the scheduler polls once per frame derive from this (Tween, WaitUntil, WaitWhile).
+struct PolledWait {};
 
 // The return type of a routine: Routine CRMovingUp() { ... co_await NextFrame{}; }
 // Nothing runs until Component::StartCoroutine takes it; its first step then runs at once.
@@ -47,15 +56,20 @@ class Routine {
 public:
     struct promise_type {
         WaitState wait;
+        const char* name = "routine";  // the coroutine's function name, for messages and the trace
 
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size);
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        // The default argument is filled in inside the coroutine, so it names the coroutine.
+        Routine get_return_object(const char* function = __builtin_FUNCTION()) {
+            name = function;
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { std::terminate(); }
+        [[noreturn]] void unhandled_exception() noexcept;  // says which routine threw, then ends the program
 
         struct Suspend {
             bool await_ready() const noexcept { return false; }
@@ -67,6 +81,10 @@ public:
         Suspend await_transform(WaitSeconds w);
         Suspend await_transform(WaitSecondsRealtime w);
         RoutineHandle await_transform(RoutineHandle h);
+        template <class W>
+        requires std::derived_from<W, PolledWait> W await_transform(W w) { return w; }
+        // Called by a polled awaiter that goes on waiting: polls from the next frame on.
+        void WaitPolled(bool (*poll)(void*), void* state);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -77,6 +95,12 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
+
+    // Renames the routine for messages and the trace: StartCoroutine(CRFading().Named("fade")).
+    Routine&& Named(const char* name) && {
+        if (handle_) handle_.promise().name = name;
+        return std::move(*this);
+    }
 
     Handle Release() {
         Handle h = handle_;
@@ -103,6 +127,13 @@ public:
     static void Compact();
     static size_t LiveCount();
     static bool InEndOfFrame() { return current().inEndOfFrame_; }
+    // The routine's name while it runs; nullptr once it has ended or been stopped.
+    static const char* NameOf(RoutineHandle handle);
+    // The routine whose step is running now (nullptr between steps).
+    static const char* CurrentName() { return current().currentName_; }
+    // Writes a "routine" event to the trace as each routine starts and ends. Off by default, so
+    // game traces hold game events only.
+    static void TraceRoutines(bool on) { current().traceRoutines_ = on; }
 
 private:
     friend class Engine;
@@ -119,11 +150,15 @@ private:
     static Slot* Find(uint64_t id);
     static void Kill(Slot& s);
     static void Step(std::size_t index);
+    static bool Poll(std::size_t index, uint64_t frame);
+    static void Traced(const char* phase, uint64_t id, Routine::Handle h);
     static void ResumeWaitersOf(uint64_t id);
 
     std::vector<Slot> slots_;
     uint64_t nextId_ = 1;
     bool inEndOfFrame_ = false;
+    bool traceRoutines_ = false;
+    const char* currentName_ = nullptr;
 };
 
 }  // namespace platform
