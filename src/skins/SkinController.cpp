@@ -6,6 +6,7 @@
 #include "level/StoreKeys.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/store/Prefs.h"
 #include "services/ServicesManager.h"
@@ -82,15 +83,11 @@ platform::Routine SkinController::CRRotatingSkin(float speed) {
 platform::Routine SkinController::CRResetRotation(float speed) {
     const platform::Vector3 startRotation = transform().eulerAngles();
     const platform::Vector3 endRotation{};
-    float timePast = 0;
     const float rotateTime = std::fabs(0.f - startRotation.y) / speed;
-    // Written as "while not done" so a speed of 0 at yaw 0 (0 / 0) ends at once too.
-    while (rotateTime > timePast) {
-        timePast += platform::Time::deltaTime();
-        const float k = std::clamp(timePast / rotateTime, 0.f, 1.f);
-        transform().eulerAngles(startRotation + (endRotation - startRotation) * k);
-        co_await platform::NextFrame{};
-    }
+    // A speed of 0 at yaw 0 (0 / 0) ends at once too: the tween runs only while its time is short.
+    co_await platform::Tween(rotateTime, [&](float f) {
+        transform().eulerAngles(startRotation + (endRotation - startRotation) * std::clamp(f, 0.f, 1.f));
+    });
 }
 
 void SkinController::Reflect(platform::TypeBuilder<SkinController>& t) {
