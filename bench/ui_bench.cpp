@@ -42,9 +42,9 @@
 #include "platform/ui/Text.h"
 
 #if TOLVANE_WINDOW
+#include "platform/device/PngFile.h"
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/sdl/SdlWindow.h"
-#include "platform/device/stb/PngFile.h"
 #include "platform/render/gles3/GlesRenderer.h"
 #endif
 

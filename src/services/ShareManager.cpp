@@ -5,11 +5,11 @@
 #include "platform/content/Reflect.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/DeviceLog.h"
+#include "platform/device/PngFile.h"
 #include "platform/device/ReplaceFile.h"
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/device/stb/PngFile.h"
 #include "player/PlayerController.h"
 
 namespace Tolvane {

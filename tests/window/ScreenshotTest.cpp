@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "WindowTestKit.h"
-#include "platform/device/stb/PngFile.h"
+#include "platform/device/PngFile.h"
 
 using namespace windowtest;
 namespace fs = std::filesystem;

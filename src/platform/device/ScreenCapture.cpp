@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/device/Device.h"
-#include "platform/device/stb/PngFile.h"
+#include "platform/device/PngFile.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/stb/PngFile.h"
+#include "platform/device/PngFile.h"
 
 using platform::PngFile;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/device/stb/PngFile.h"
+#include "platform/device/PngFile.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/device/stb/PngFile.h"
+#include "platform/device/PngFile.h"
 #include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlyphAtlas.h"
 #include "platform/ui/Canvas.h"

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// 24-bit RGB images as PNG files, top row first.
+// 24-bit RGB images as PNG files, top row first (written and read by the stb backend).
 class PngFile {
 public:
     static bool Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
