@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/gles3/GlesShader.h"
 #include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlesUiPass.h"
 
@@ -244,44 +245,9 @@ struct Program {
     GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1;
 };
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        error = std::string("shaders do not link: ") + log;
-        return false;
-    }
+    p.id = LinkShaderProgram(vs, fs, "scene", error);
+    if (!p.id) return false;
     p.viewProj = glGetUniformLocation(p.id, "uViewProj");
     p.camPos = glGetUniformLocation(p.id, "uCamPos");
     p.lightDir = glGetUniformLocation(p.id, "uLightDir");

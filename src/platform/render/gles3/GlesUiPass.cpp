@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/device/PngFile.h"
+#include "platform/render/gles3/GlesShader.h"
 #include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlyphAtlas.h"
 #include "platform/ui/Canvas.h"
@@ -56,22 +57,6 @@ constexpr int kPage = 2048;
 constexpr int kAtlasArea = 1024;
 constexpr int kWhite = 4;
 
-GLuint CompileUi(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("UI shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 // The vertex layout of the UI stream, pointed at the buffer bound to GL_ARRAY_BUFFER.
 void PointAttributes() {
     using V = UiMeshBuilder::Vertex;
@@ -111,25 +96,8 @@ double GlesUiPass::coveredPixels() const { return impl_->mesh.coveredPixels; }
 
 bool GlesUiPass::Init(std::string& error) {
     Impl& s = *impl_;
-    GLuint v = CompileUi(GL_VERTEX_SHADER, kUiVS, error);
-    if (!v) return false;
-    GLuint f = CompileUi(GL_FRAGMENT_SHADER, kUiFS, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
-    s.program = glCreateProgram();
-    glAttachShader(s.program, v);
-    glAttachShader(s.program, f);
-    glLinkProgram(s.program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "UI shaders do not link";
-        return false;
-    }
+    s.program = LinkShaderProgram(kUiVS, kUiFS, "UI", error);
+    if (!s.program) return false;
     s.screen = glGetUniformLocation(s.program, "uScreen");
     glUseProgram(s.program);
     glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
