@@ -82,13 +82,13 @@ void DailyRewardViewController::ShowBoard() {
 }
 
 void DailyRewardViewController::ClaimBtn() {
-    if (ViewManager* views = ViewManager::Instance.get()) views->PlayClickButtonSound();
+    ViewManager::Click();
     board_.Claim();
     ShowBoard();
 }
 
 void DailyRewardViewController::FreeCoinsBtn() {
-    if (ViewManager* views = ViewManager::Instance.get()) views->PlayClickButtonSound();
+    ViewManager::Click();
     board_.FreeCoins();
     ShowBoard();
 }

@@ -27,10 +27,6 @@ constexpr float kBottomHiddenY = -300.f;
 
 ViewManager* Views() { return ViewManager::Instance.get(); }
 
-void Click() {
-    if (ViewManager* views = Views()) views->PlayClickButtonSound();
-}
-
 Tolvane::RewardCoinManager* Counters() {
     Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
     return services ? services->RewardCoinManager() : nullptr;
@@ -112,7 +108,7 @@ void EndGameViewController::Update() {
 }
 
 void EndGameViewController::GetDoubleCoinsBtn() {
-    Click();
+    ViewManager::Click();
     if (platform::GameObject* doubleBtn = doubleCoinsBtn.get()) doubleBtn->SetActive(false);
     if (Tolvane::AdManager* ads = Tolvane::ServicesManager::Ads()) ads->ShowRewardedVideoAd();
     RefreshClaim();
@@ -120,7 +116,7 @@ void EndGameViewController::GetDoubleCoinsBtn() {
 
 void EndGameViewController::ClaimCoinsBtn() {
     if (IsDoublingPending()) return;
-    Click();
+    ViewManager::Click();
     if (platform::RectTransform* mid = midBarViewTrans.get()) mid->gameObject().SetActive(false);
     const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
     const int collected = wallet ? wallet->CollectedCoins() : 0;
@@ -132,22 +128,22 @@ void EndGameViewController::ClaimCoinsBtn() {
 }
 
 void EndGameViewController::PlayBtn() {
-    Click();
+    ViewManager::Click();
     if (ViewManager* views = Views()) views->LoadScene(ViewManager::kIngame, 0.3f);
 }
 
 void EndGameViewController::ShareSheetBtn() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::ShareManager* share = Tolvane::ServicesManager::Share()) share->ShareSheet();
 }
 
 void EndGameViewController::SkinBtn() {
-    Click();
+    ViewManager::Click();
     if (ViewManager* views = Views()) views->LoadScene(ViewManager::kSkin, 0.3f);
 }
 
 void EndGameViewController::HomeBtn() {
-    Click();
+    ViewManager::Click();
     if (ViewManager* views = Views()) views->LoadScene(ViewManager::kHome, 0.3f);
 }
 

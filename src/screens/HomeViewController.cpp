@@ -25,10 +25,6 @@ namespace {
 
 ViewManager* Views() { return ViewManager::Instance.get(); }
 
-void Click() {
-    if (ViewManager* views = Views()) views->PlayClickButtonSound();
-}
-
 // Slides to y (x kept) from where the rectangle is.
 void SlideY(platform::RectTransform* rect, float y, float time) {
     ViewManager* views = Views();
@@ -114,13 +110,13 @@ platform::Routine HomeViewController::CRClearScreen(float lastWait) {
 }
 
 platform::Routine HomeViewController::CRHandlePlayBtn() {
-    Click();
+    ViewManager::Click();
     co_await StartCoroutine(CRClearScreen(0.3f));
     if (EnvironmentViewController* picker = environmentViewControl.get()) ViewManager::Show(picker);
 }
 
 platform::Routine HomeViewController::CRHandleDailyrewardBtn() {
-    Click();
+    ViewManager::Click();
     DailyRewardViewController* daily = dailyRewardViewControl.get();
     if (daily) daily->gameObject().SetActive(true);
     co_await StartCoroutine(CRClearScreen(0.5f));
@@ -129,7 +125,7 @@ platform::Routine HomeViewController::CRHandleDailyrewardBtn() {
 }
 
 platform::Routine HomeViewController::CRHandleSettingBtn() {
-    Click();
+    ViewManager::Click();
     if (platform::RectTransform* panel = settingBtnsViewTrans.get()) panel->gameObject().SetActive(true);
     co_await StartCoroutine(CRClearScreen(0.5f));
     if (platform::RectTransform* panel = settingBtnsViewTrans.get()) {
@@ -141,7 +137,7 @@ platform::Routine HomeViewController::CRHandleSettingBtn() {
 void HomeViewController::PlayBtn() { StartCoroutine(CRHandlePlayBtn()); }
 
 void HomeViewController::SkinBtn() {
-    Click();
+    ViewManager::Click();
     if (ViewManager* views = Views()) views->LoadScene(ViewManager::kSkin, 0.3f);
 }
 
@@ -150,34 +146,34 @@ void HomeViewController::RewardBtn() { StartCoroutine(CRHandleDailyrewardBtn());
 void HomeViewController::SettingBtn() { StartCoroutine(CRHandleSettingBtn()); }
 
 void HomeViewController::ToggleSound() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->ToggleSound();
     SetToggleFaces();
 }
 
 void HomeViewController::ToggleMusic() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->ToggleMusic();
     SetToggleFaces();
 }
 
 void HomeViewController::ShareSheetBtn() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::ShareManager* share = Tolvane::ServicesManager::Share()) share->ShareSheet();
 }
 
 void HomeViewController::FacebookShareBtn() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::ShareManager* share = Tolvane::ServicesManager::Share()) share->FacebookShare();
 }
 
 void HomeViewController::TwitterShareBtn() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::ShareManager* share = Tolvane::ServicesManager::Share()) share->TwitterShare();
 }
 
 void HomeViewController::RateAppBtn() {
-    Click();
+    ViewManager::Click();
     if (Tolvane::ShareManager* share = Tolvane::ServicesManager::Share()) platform::UrlOpener::Open(share->AppUrl());
 }
 
@@ -189,7 +185,7 @@ void HomeViewController::BackToHome() {
 
 // The panel stays active off to the left, so the next opening slides it in from there.
 void HomeViewController::CloseSettingViewBtn() {
-    Click();
+    ViewManager::Click();
     Scale(gameNameTrans.get(), Vector2{0, 0}, Vector2{1, 1}, 0.5f);
     if (platform::RectTransform* panel = settingBtnsViewTrans.get())
         panel->anchoredPosition = Vector2{kSettingsClosedX, panel->anchoredPosition.y};

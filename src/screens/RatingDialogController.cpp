@@ -9,12 +9,6 @@
 #include "platform/ui/UiHandlers.h"
 #include "screens/ViewManager.h"
 
-namespace {
-void Click() {
-    if (ViewManager* views = ViewManager::Instance.get()) views->PlayClickButtonSound();
-}
-}  // namespace
-
 void RatingDialogController::Awake() {
     if (!platform::Device::current().backend) return;
     hooked_ = true;
@@ -31,19 +25,19 @@ void RatingDialogController::Open() {
 }
 
 void RatingDialogController::RateBtn() {
-    Click();
+    ViewManager::Click();
     if (platform::GameObject* g = dialog.get()) g->SetActive(false);
     platform::RatingPrompt::Respond(platform::RatingPrompt::Answer::Rate);
 }
 
 void RatingDialogController::LaterBtn() {
-    Click();
+    ViewManager::Click();
     if (platform::GameObject* g = dialog.get()) g->SetActive(false);
     platform::RatingPrompt::Respond(platform::RatingPrompt::Answer::Later);
 }
 
 void RatingDialogController::NeverBtn() {
-    Click();
+    ViewManager::Click();
     if (platform::GameObject* g = dialog.get()) g->SetActive(false);
     platform::RatingPrompt::Respond(platform::RatingPrompt::Answer::Never);
 }

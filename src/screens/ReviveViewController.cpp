@@ -21,9 +21,6 @@ namespace {
 constexpr float kReviveHiddenX = 550.f;
 constexpr float kCloseHiddenX = -550.f;
 
-void Click() {
-    if (ViewManager* views = ViewManager::Instance.get()) views->PlayClickButtonSound();
-}
 }  // namespace
 
 void ReviveViewController::OnShow() {
@@ -79,13 +76,13 @@ platform::Routine ReviveViewController::CRScaleReviveButton(float scaleTime) {
 void ReviveViewController::ReviveBtn() {
     IngameManager* level = IngameManager::Instance.get();
     if (!level || level->IngameState() != Tolvane::IngameState::Ingame_Revive) return;
-    Click();
+    ViewManager::Click();
     if (Tolvane::AdManager* ads = Tolvane::ServicesManager::Ads()) ads->ShowRewardedVideoAd();
     gameObject().SetActive(false);
 }
 
 void ReviveViewController::CloseReviveViewBtn() {
-    Click();
+    ViewManager::Click();
     if (IngameManager* level = IngameManager::Instance.get()) level->GameOver();
     gameObject().SetActive(false);
 }

@@ -97,6 +97,10 @@ void ViewManager::PlayClickButtonSound() {
     if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->button);
 }
 
+void ViewManager::Click() {
+    if (ViewManager* views = Instance.get()) views->PlayClickButtonSound();
+}
+
 void ViewManager::MoveRect(platform::RectTransform* rect, Vector2 startPos, Vector2 endPos, float movingTime) {
     StartCoroutine(CRMovingRect(rect, startPos, endPos, movingTime));
 }

@@ -44,6 +44,8 @@ public:
     ::SkinViewController* SkinViewController() const;
 
     void PlayClickButtonSound();
+    // A button handler's click: through the surviving view manager, nothing when there is none.
+    static void Click();
 
     void MoveRect(platform::RectTransform* rect, platform::Vector2 startPos, platform::Vector2 endPos,
                   float movingTime);

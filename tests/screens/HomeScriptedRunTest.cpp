@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunCommand.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,15 +26,9 @@ struct GameRun {
 };
 
 std::string Capture(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int raw = pclose(p);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    testsupport::CommandResult r = testsupport::RunCommand(cmd);
+    status = r.status;
+    return std::move(r.out);
 }
 
 // A headless traced run in `dir`, whose settings.db may have been prepared; the store it left.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunCommand.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,15 +31,9 @@ GameRun Play(const std::string& args) {
     const std::string cmd = std::string("'") + TOLVANE_BINARY + "' --headless --trace --data-dir '" + dir.string() +
                             "' " + args + " 2>'" + (dir / "err").string() + "'";
     GameRun run;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int raw = pclose(p);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(out);
+    const testsupport::CommandResult game = testsupport::RunCommand(cmd);
+    run.status = game.status;
+    std::istringstream lines(game.out);
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) run.trace.push_back(nlohmann::json::parse(line));
     std::ifstream err(dir / "err");

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunCommand.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,13 +54,9 @@ TEST(SkinRunTest, SwipeToAnAffordableSkinUnlockItSelectItAndPlayALevelInIt) {
     const std::string cmd = std::string("'") + TOLVANE_BINARY + "' --headless --trace --data-dir '" + dir.string() +
                             "' --scene Skin --script '" + (dir / "skin.script").string() +
                             "' --autoplay --levels 1 --seconds 60 2>'" + (dir / "err").string() + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int raw = pclose(p);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::ifstream(dir / "err").rdbuf();
+    const testsupport::CommandResult game = testsupport::RunCommand(cmd);
+    ASSERT_EQ(game.status, 0) << std::ifstream(dir / "err").rdbuf();
+    const std::string& out = game.out;
 
     // What the player went through, in order.
     std::vector<std::string> seen;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/RunCommand.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,13 +24,9 @@ Played Tolvane(const std::string& args) {
     const std::string cmd = "'" + std::string(TOLVANE_BINARY) + "' --headless --scene Ingame --data-dir '" +
                             dir.string() + "' " + args + " 2>&1";
     Played r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int w = pclose(p);
-        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    }
+    const testsupport::CommandResult game = testsupport::RunCommand(cmd);
+    r.status = game.status;
+    r.out = game.out;
     fs::remove_all(dir);
     return r;
 }
