@@ -42,6 +42,13 @@ int64_t StepDown(int64_t start, float eased) {
 
 }  // namespace
 
+// Room for the counts that run at once (a claim, a doubling, a purchase), so paying out in play
+// takes nothing from the heap. Here, not in a constructor: a clone is made by copying.
+void RewardCoinManager::Awake() {
+    collectedRewards_.reserve(8);
+    counts_.reserve(8);
+}
+
 void RewardCoinManager::RewardTotalCoins(int amount, float delay) {
     AnyRunning(counts_);  // drops the ended ones, so the list stays as short as the live counts
     counts_.push_back(StartCoroutine(CRRewardingTotalCoins(amount, delay)));

@@ -12,6 +12,7 @@ namespace Tolvane {
 // the same counter while it runs (a purchase, another count) are kept.
 class RewardCoinManager : public platform::Component {
 public:
+    void Awake() override;
     // Counts the balance up by amount after delay; plays the rewarded clip at once.
     void RewardTotalCoins(int amount, float delay);
     // Counts the run's coins up by amount after delay; plays the rewarded clip at once.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "alloc/CountingNew.h"
 #include "app/Autoplayer.h"
 #include "level/LevelTestKit.h"
 #include "platform/ads/AdNetworks.h"
@@ -30,57 +31,10 @@
 #include "services/AdManager.h"
 #include "services/ServicesManager.h"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-void* traceBuf[32];
-int traceDepth = 0;
-
-void* Counted(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) {
-        if (allocations.fetch_add(1, std::memory_order_relaxed) == 0) {
-            counting = false;
-            traceDepth = backtrace(traceBuf, 32);
-            counting = true;
-        }
-    }
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAligned(std::size_t n, std::align_val_t a) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Counted(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Counted(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return CountedAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return CountedAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+using alloccount::allocations;
+using alloccount::counting;
+using alloccount::traceBuf;
+using alloccount::traceDepth;
 
 namespace {
 

@@ -121,7 +121,10 @@ float Canvas::ScaleFactorFor(int w, int h) const {
     return std::max(std::min(sx, sy), 1e-4f);
 }
 
-void Canvas::OnEnable() { S().canvases.push_back(this); }
+void Canvas::OnEnable() {
+    S().canvases.push_back(this);
+    ++S().canvasesVersion;
+}
 void Canvas::OnDisable() {
     auto& list = S().canvases;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -1,15 +1,20 @@
 #include "platform/ui/UiMeshBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string_view>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBackend.h"
+#include "platform/ui/UiWorld.h"
 
 namespace platform {
 
@@ -52,7 +57,70 @@ uint32_t Next(std::string_view s, size_t& i) {
     return cp;
 }
 
+// The font a text is drawn in, looked for once.
+int FontOf(Text& text, UiBackend& backend) {
+    Text::Layout& L = text.layoutCache();
+    if (L.fontId == -1) {
+        const std::string path = Text::FontPath(text.font);
+        L.fontId = path.empty() ? kNoFont : backend.Font(path);
+        if (L.fontId < 0) L.fontId = kNoFont;
+    }
+    return L.fontId;
+}
+
+int OutlinePixels(const Text& text, float canvasScale) {
+    return text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * canvasScale))) : 0;
+}
+
+// What texts change to in play besides their first content: counts, levels, countdowns, and
+// the capitals of labels the screens set ("LEVEL FAILED !").
+constexpr std::string_view kWarmCharacters = "0123456789.,:+-x% ABCDEFGHIJKLMNOPQRSTUVWXYZ!";
+constexpr size_t kLayoutRoom = 16;  // glyphs beyond the first content, per layer
+
+void WarmText(Text& text, UiBackend& backend, float canvasScale) {
+    const int font = FontOf(text, backend);
+    if (font == kNoFont) return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * canvasScale)));
+    const int outline = OutlinePixels(text, canvasScale);
+    backend.Metrics(font, pixelSize);
+    size_t characters = 0;
+    for (const std::string_view s : {std::string_view(text.text()), kWarmCharacters})
+        for (size_t i = 0; i < s.size(); ++characters) {
+            const uint32_t cp = Next(s, i);
+            backend.GlyphOf(font, pixelSize, 0, cp);
+            if (outline) backend.GlyphOf(font, pixelSize, outline, cp);
+        }
+    const size_t layers = 1 + (text.outline ? 1 : 0) + (text.shadow ? 1 : 0);
+    text.layoutCache().glyphs.reserve((characters + kLayoutRoom) * layers);
+}
+
+void CollectTexts(const Transform& t, std::vector<std::pair<Ref<Text>, float>>& out, float canvasScale) {
+    if (Text* text = t.gameObject().GetComponent<Text>()) out.emplace_back(Ref<Text>(text), canvasScale);
+    for (const Transform* child : t.children()) CollectTexts(*child, out, canvasScale);
+}
+
 }  // namespace
+
+void UiMeshBuilder::Warm(UiBackend& backend, int w, int h, double budgetSeconds) {
+    const UiWorld& world = UiWorld::current();
+    if (world.canvasesVersion != warmedCanvases_ || w != warmedWidth_ || h != warmedHeight_) {
+        warmedCanvases_ = world.canvasesVersion;
+        warmedWidth_ = w;
+        warmedHeight_ = h;
+        warming_.clear();
+        warmed_ = 0;
+        for (const Canvas* c : world.canvases)
+            if (!c->IsDestroyed())
+                CollectTexts(c->transform(), warming_, c->ScaleFactorFor(std::max(w, 1), std::max(h, 1)));
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
+    while (warmed_ < warming_.size() && Clock::now() < end) {
+        const auto& [text, canvasScale] = warming_[warmed_++];
+        if (text) WarmText(*text, backend, canvasScale);
+    }
+}
 
 UiMeshBuilder::UiMeshBuilder() {
     vertices.reserve(4096);
@@ -206,13 +274,8 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
                                float canvasScale) {
     Text::Layout& L = text.layoutCache();
     L.count = 0;
-    if (L.fontId == -1) {
-        const std::string path = Text::FontPath(text.font);
-        L.fontId = path.empty() ? kNoFont : backend.Font(path);
-        if (L.fontId < 0) L.fontId = kNoFont;
-    }
-    if (L.fontId == kNoFont) return;
-    const int font = L.fontId;
+    const int font = FontOf(text, backend);
+    if (font == kNoFont) return;
     const UiBackend::FontMetrics m = backend.Metrics(font, pixelSize);
     const float lineH = std::round(m.lineHeight * text.lineSpacing);
     const float W = width * canvasScale, H = height * canvasScale;
@@ -267,7 +330,7 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
     const int column = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower
     const float block = static_cast<float>(n - 1) * lineH + m.ascent + m.descent;
     const float top = row == 0 ? H : row == 1 ? (H + block) * 0.5f : block;
-    const int outline = text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * canvasScale))) : 0;
+    const int outline = OutlinePixels(text, canvasScale);
     const int layers = 1 + (text.outline ? 1 : 0) + (text.shadow ? 1 : 0);
 
     // Faces first, at the front of the list.

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "platform/core/Ref.h"
 
 #include "platform/ui/UiElement.h"
 
@@ -41,12 +44,24 @@ public:
 
     UiMeshBuilder();
     void Build(const std::vector<UiElement>& elements, UiBackend& backend);
+    // Resolves the font and draws the glyphs of every text under the enabled canvases, shown or
+    // hidden, with the characters counters change to, and makes room for its layout: a view
+    // shown later in play then lays out without touching the heap. Works through the texts for
+    // at most `budgetSeconds` a call, so a screen full of hidden views costs no long frame; starts
+    // over when the set of canvases (a scene came or went) or the screen's size changed.
+    void Warm(UiBackend& backend, int screenWidth, int screenHeight, double budgetSeconds);
+    [[nodiscard]] bool warm() const { return warmed_ == warming_.size(); }
 
 private:
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int texture,
               uint32_t rgba, float lod);
     int Slot(int texture);
     void LayoutText(Text& text, UiBackend& backend, int pixelSize, float width, float height, float canvasScale);
+
+    uint64_t warmedCanvases_ = 0;
+    int warmedWidth_ = 0, warmedHeight_ = 0;
+    std::vector<std::pair<Ref<Text>, float>> warming_;  // with their canvas's scale
+    size_t warmed_ = 0;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     };
 
     std::vector<Canvas*> canvases;  // enabled, in the order they came
+    uint64_t canvasesVersion = 0;   // counts canvases enabled
     std::vector<Canvas*> sorted;
     std::vector<UiElement> elements;
     Gesture gesture;

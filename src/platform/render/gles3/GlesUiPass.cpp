@@ -56,6 +56,7 @@ void main() {
 constexpr int kPage = 2048;
 constexpr int kAtlasArea = 1024;
 constexpr int kWhite = 4;
+constexpr double kWarmSecondsPerFrame = 0.002;
 
 // The vertex layout of the UI stream, pointed at the buffer bound to GL_ARRAY_BUFFER.
 void PointAttributes() {
@@ -85,6 +86,7 @@ struct GlesUiPass::Impl {
     GlyphAtlas glyphs;
     UiMeshBuilder mesh;
     std::vector<uint8_t> pixels;
+    long long drawn = 0;
 };
 
 GlesUiPass::GlesUiPass() : impl_(std::make_unique<Impl>()) {}
@@ -151,6 +153,9 @@ int GlesUiPass::Draw(int width, int height) {
     Impl& s = *impl_;
     if (!s.ready) return 0;
     Canvas::LayoutAll(width, height);
+    // The first frame is shown as soon as it can be; from the second on, a little of each frame
+    // readies the glyphs of the views not shown yet.
+    if (s.drawn++ > 0) s.mesh.Warm(*this, width, height, kWarmSecondsPerFrame);
     s.mesh.Build(Canvas::elements(), *this);
     if (s.mesh.batches.empty() || s.mesh.indices.empty()) return 0;
 
