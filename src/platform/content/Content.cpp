@@ -276,6 +276,25 @@ long long ReadInteger(const Json& j, long long min, unsigned long long max, Load
     return j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
 }
 
+void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (skip && it.key() == skip) continue;
+        bool found = false;
+        for (size_t i = 0; i < view.count; ++i) {
+            const std::string& name = view.name(view.table, i);
+            if (name != it.key()) continue;
+            FieldPathScope scope(ctx, name);
+            ReadGuarded(ctx, [&] { view.read(view.table, i, value, it.value(), ctx); });
+            found = true;
+            break;
+        }
+        if (!found) {
+            FieldPathScope scope(ctx, it.key());
+            ctx.Fail("unknown field");
+        }
+    }
+}
+
 float ReadFloat(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     const double d = j.get<double>();

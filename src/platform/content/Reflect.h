@@ -174,26 +174,36 @@ void ReadGuarded(LoadContext& ctx, F&& read) {
     }
 }
 
+namespace detail {
+// One type's field table as the type-blind reader sees it: the walk over a JSON object is the
+// same for every type, so it is compiled once (ReadObject) rather than once per type.
+struct FieldTableView {
+    const void* table;
+    size_t count;
+    const std::string& (*name)(const void* table, size_t i);
+    void (*read)(const void* table, size_t i, void* value, const Json& j, LoadContext& ctx);
+};
+void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip);
+
+template <class Owner>
+struct FieldTableThunks {
+    static const std::string& Name(const void* table, size_t i) {
+        return static_cast<const TypeTable<Owner>*>(table)->fields[i].name;
+    }
+    static void Read(const void* table, size_t i, void* value, const Json& j, LoadContext& ctx) {
+        static_cast<const TypeTable<Owner>*>(table)->fields[i].read(*static_cast<Owner*>(value), j, ctx);
+    }
+};
+}  // namespace detail
+
 // Reads a JSON object into `value` field by field; fields left out keep the code's defaults.
 template <class Owner>
 void ReadFields(const Json& j, Owner& value, LoadContext& ctx, const char* skip = nullptr) {
     if (!j.is_object()) ctx.Fail("expected an object");
-    auto& table = TableOf<Owner>();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (skip && it.key() == skip) continue;
-        bool found = false;
-        for (auto& f : table.fields) {
-            if (f.name != it.key()) continue;
-            FieldPathScope scope(ctx, f.name);
-            ReadGuarded(ctx, [&] { f.read(value, it.value(), ctx); });
-            found = true;
-            break;
-        }
-        if (!found) {
-            FieldPathScope scope(ctx, it.key());
-            ctx.Fail("unknown field");
-        }
-    }
+    const TypeTable<Owner>& table = TableOf<Owner>();
+    const detail::FieldTableView view{&table, table.fields.size(), &detail::FieldTableThunks<Owner>::Name,
+                                      &detail::FieldTableThunks<Owner>::Read};
+    detail::ReadObject(j, &value, view, ctx, skip);
 }
 
 template <class Owner>
