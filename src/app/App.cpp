@@ -36,6 +36,16 @@ std::string DefaultDataDir() {
     return "tolvane-data";
 }
 
+// The content folder: TOLVANE_ASSETS, else the one the build names; a relative one (a
+// package's) lies beside the program, wherever it was put.
+std::string AssetsDir(const std::string& built) {
+    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) return assets;
+    if (std::filesystem::path(built).is_absolute()) return built;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? built : (self.parent_path() / built).string();
+}
+
 std::string FirstScene(const Options& o) {
     if (!o.scene.empty()) return o.scene;
     for (const char* name : {"Home", "Ingame"})
@@ -83,7 +93,7 @@ int RunApp(const Options& o) {
     // The run's start and, where this scope ends, its exit: the engine is built here with
     // everything it owns and torn down in the reverse order.
     Engine::Settings settings;
-    if (const char* assets = std::getenv("TOLVANE_ASSETS"); assets && *assets) settings.assets = assets;
+    settings.assets = AssetsDir(settings.assets);
     settings.seed = o.seed.value_or(0);
     if (o.trace) settings.trace = stdout;
     settings.dataFolder = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
