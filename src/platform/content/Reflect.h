@@ -4,7 +4,9 @@
 //     static void Reflect(platform::TypeBuilder<MyController>& t) { t.Field("speed", &MyController::speed); }
 // and TOLVANE_REGISTER_COMPONENT(MyController) in its source file.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -108,13 +110,34 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 }  // namespace detail
 
+// A data member pointer kept as its bytes, so that one field record fits every member type: a
+// plain function per member type reads it back (no std::function, with its type information,
+// for each of the hundreds of fields).
+struct MemberSlot {
+    unsigned char bytes[2 * sizeof(std::ptrdiff_t)];
+    template <class M>
+    static MemberSlot Of(M member) {
+        static_assert(std::is_member_object_pointer_v<M> && sizeof(M) <= sizeof(bytes));
+        MemberSlot slot{};
+        std::memcpy(slot.bytes, &member, sizeof member);
+        return slot;
+    }
+    template <class M>
+    M As() const {
+        M member;
+        std::memcpy(&member, bytes, sizeof member);
+        return member;
+    }
+};
+
 // The fields of one type, in declared order.
 template <class Owner>
 struct TypeTable {
     struct Field {
         std::string name;
-        std::function<void(Owner&, const Json&, LoadContext&)> read;
-        std::function<void(Owner&, const RefRemap&)> remap;  // empty when the field holds no reference
+        MemberSlot member;
+        void (*read)(Owner&, const MemberSlot&, const Json&, LoadContext&) = nullptr;
+        void (*remap)(Owner&, const MemberSlot&, const RefRemap&) = nullptr;  // null when the field holds no reference
     };
     std::vector<Field> fields;
     std::vector<std::function<void(const Owner&, const ContentCheck&)>> checks;
@@ -133,9 +156,14 @@ public:
         static_assert(std::is_base_of_v<C, Owner>);
         typename TypeTable<Owner>::Field f;
         f.name = name;
-        f.read = [member](Owner& o, const Json& j, LoadContext& ctx) { FieldCodec<F>::Read(j, o.*member, ctx); };
+        f.member = MemberSlot::Of(member);
+        f.read = [](Owner& o, const MemberSlot& m, const Json& j, LoadContext& ctx) {
+            FieldCodec<F>::Read(j, o.*(m.As<F C::*>()), ctx);
+        };
         if constexpr (FieldCodec<F>::kHasRefs)
-            f.remap = [member](Owner& o, const RefRemap& map) { FieldCodec<F>::Remap(o.*member, map); };
+            f.remap = [](Owner& o, const MemberSlot& m, const RefRemap& map) {
+                FieldCodec<F>::Remap(o.*(m.As<F C::*>()), map);
+            };
         table_.fields.push_back(std::move(f));
         return *this;
     }
@@ -191,7 +219,8 @@ struct FieldTableThunks {
         return static_cast<const TypeTable<Owner>*>(table)->fields[i].name;
     }
     static void Read(const void* table, size_t i, void* value, const Json& j, LoadContext& ctx) {
-        static_cast<const TypeTable<Owner>*>(table)->fields[i].read(*static_cast<Owner*>(value), j, ctx);
+        const auto& f = static_cast<const TypeTable<Owner>*>(table)->fields[i];
+        f.read(*static_cast<Owner*>(value), f.member, j, ctx);
     }
 };
 }  // namespace detail
@@ -215,7 +244,7 @@ void RunChecks(const Owner& value, const LoadContext& ctx) {
 template <class Owner>
 void RemapFields(Owner& value, const RefRemap& map) {
     for (auto& f : TableOf<Owner>().fields)
-        if (f.remap) f.remap(value, map);
+        if (f.remap) f.remap(value, f.member, map);
 }
 
 // --- codecs ---------------------------------------------------------------------------------
