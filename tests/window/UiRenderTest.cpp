@@ -13,13 +13,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/PngFile.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesRenderer.h"
+#include "platform/render/gles3/Mipmap.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 
 using namespace platform;
@@ -139,6 +142,44 @@ TEST_F(UiRenderTest, AScreenWithoutAnySpriteDrawsItsBlocksAndTexts) {
     for (int y = 712; y < 908; ++y)
         for (int x = 92; x < 448; ++x) red += p.at(x, y).r > 200 && p.at(x, y).g < 60;
     EXPECT_GT(red, 800) << "the label's red strokes on the white panel";
+}
+
+// At a canvas scale of 0.5 a sprite drawn at its size in canvas units covers half its pixels
+// and reads the atlas' half-size level, texel for texel: the atlas premultiplied, then halved.
+TEST_F(UiRenderTest, ASpriteDrawnAtHalfItsPixelsShowsTheAtlasHalfSizeLevel) {
+    const Sprite* coin = SpriteLibrary::Find("coin");
+    ASSERT_NE(coin, nullptr);
+    const SpriteLibrary::Atlas& atlas = SpriteLibrary::atlases()[static_cast<size_t>(coin->atlas)];
+    ASSERT_EQ(atlas.width % 2 + atlas.height % 2 + static_cast<int>(coin->pixels.x) % 2, 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    ASSERT_TRUE(PngFile::ReadRgba(atlas.image, w, h, rgba, error)) << error;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k) rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * rgba[i + 3] + 127u) / 255u);
+    std::vector<uint8_t> half(static_cast<size_t>(w / 2) * static_cast<size_t>(h / 2) * 4);
+    HalveRgba(rgba.data(), w, h, half.data());
+
+    // The red square, now white, the coin's size, with the blue glass off it: at (20, 20) in pixels.
+    Find("Canvas/Glass")->SetActive(false);
+    auto* red = Find("Canvas/Red")->GetComponent<Image>();
+    red->sprite = coin;
+    red->color = {1, 1, 1, 1};
+    Find("Canvas/Red")->GetComponent<RectTransform>()->sizeDelta = {coin->pixels.width, coin->pixels.height};
+    const Picture p = Draw();
+    const int side = static_cast<int>(coin->pixels.width) / 2, x0 = static_cast<int>(coin->pixels.x) / 2,
+              y0 = static_cast<int>(coin->pixels.y) / 2;
+    int wrong = 0, lit = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const uint8_t* t = &half[(static_cast<size_t>(y0 + y) * static_cast<size_t>(w / 2) + x0 + x) * 4];
+            const Rgb want{t[0], t[1], t[2]};
+            wrong += Distance(p.at(20 + x, 20 + y), want) != 0;
+            lit += t[3] > 0;
+        }
+    EXPECT_GT(lit, side * side / 2) << "the coin is mostly opaque";
+    EXPECT_EQ(wrong, 0) << "pixels unlike the half-size level, of " << side * side;
+    EXPECT_EQ(renderer_.uiDrawCalls(), 1);
 }
 
 TEST_F(UiRenderTest, TextIsDrawnInsideItsRectangleAndLaidOutOnlyWhenItChanges) {

@@ -10,6 +10,7 @@
 #include "platform/render/gles3/GlesShader.h"
 #include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlyphAtlas.h"
+#include "platform/render/gles3/Mipmap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/UiMeshBuilder.h"
@@ -57,6 +58,11 @@ constexpr int kPage = 2048;
 constexpr int kAtlasArea = 1024;
 constexpr int kWhite = 4;
 constexpr double kWarmSecondsPerFrame = 0.002;
+constexpr int kPageLevels = 12;  // 2048 down to 1
+// The corner around the white block, written with its smaller levels down to the one where it
+// is a texel: a block of colour drawn small reads white there, fading into the empty page at
+// very small sizes, as from a mipmap of the whole page.
+constexpr int kWhiteCorner = 64;
 
 // The vertex layout of the UI stream, pointed at the buffer bound to GL_ARRAY_BUFFER.
 void PointAttributes() {
@@ -65,6 +71,47 @@ void PointAttributes() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
+}
+
+// The white block in the top right corner of the bound page, with its corner's smaller levels.
+void UploadWhite(std::vector<uint8_t>& pixels) {
+    constexpr size_t n = kWhiteCorner;
+    pixels.assign(n * n * 4 * 2, 0);
+    uint8_t* level = pixels.data();
+    uint8_t* next = level + n * n * 4;
+    for (size_t y = 0; y < kWhite; ++y) std::fill_n(level + (y * n + n - kWhite) * 4, kWhite * 4, uint8_t{255});
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int k = 0, size = kWhiteCorner; size >= 1; ++k, size /= 2) {
+        glTexSubImage2D(GL_TEXTURE_2D, k, (kPage >> k) - size, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        if (size == 1) break;
+        HalveRgba(level, size, size, next);
+        std::swap(level, next);
+    }
+}
+
+// The first atlas and its smaller levels into the bound page's top left corner, each level
+// kAtlasArea >> level square, zero beyond the image and in the texels right of and below it,
+// which a sprite drawn larger blends in at its edge. Built here: the driver's glGenerateMipmap
+// would filter the whole page, glyphs and all.
+void UploadSharedAtlas(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& scratch) {
+    constexpr size_t n = kAtlasArea;
+    scratch.assign(n * n * 4 + n * n, 0);  // a level and, behind it, room for the next
+    uint8_t* level = scratch.data();
+    uint8_t* next = level + n * n * 4;
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+        std::copy_n(rgba.data() + y * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
+                    level + y * n * 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::vector<uint8_t> frame((n + 1) * 4, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, kAtlasArea, 0, 1, kAtlasArea + 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kAtlasArea, kAtlasArea, 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    for (int k = 0, size = kAtlasArea; size >= 1; ++k, size /= 2) {
+        glTexSubImage2D(GL_TEXTURE_2D, k, 0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        if (size == 1) break;
+        HalveRgba(level, size, size, next);
+        // The next level is a quarter of this one: it fits in this one's room, which is free now.
+        std::swap(level, next);
+    }
 }
 
 }  // namespace
@@ -114,14 +161,13 @@ bool GlesUiPass::Init(std::string& error) {
 
     glGenTextures(1, &s.page);
     glBindTexture(GL_TEXTURE_2D, s.page);
-    s.pixels.assign(static_cast<size_t>(kPage) * kPage * 4, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
-    s.pixels.assign(static_cast<size_t>(kWhite) * kWhite * 4, 255);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, kPage - kWhite, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
-    // Its levels exist from the start: a screen without sprites never uploads the atlas, and a
-    // mipmapped filter on a texture without its levels reads opaque black.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Every level from the start, so the mipmapped filter always has a complete texture (a screen
+    // without sprites never uploads the atlas). Nothing clears it: what is read gets written (the
+    // atlas with its levels, the white block with its, the glyphs with the gaps around them). On
+    // a software rasteriser a page of zeros with its mipmap cost most of the start-up, and a page
+    // drawn into once makes every later upload to it wait for the frame being drawn.
+    glTexStorage2D(GL_TEXTURE_2D, kPageLevels, GL_RGBA8, kPage, kPage);
+    UploadWhite(s.pixels);
     s.pixels.clear();
     s.pixels.shrink_to_fit();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
@@ -212,10 +258,10 @@ int GlesUiPass::AtlasTexture(int index, float& texelSize) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (index == 0 && w <= kAtlasArea && h <= kAtlasArea) {
         // The first atlas shares the glyphs' texture: one batch for a whole screen.
-        glBindTexture(GL_TEXTURE_2D, s.page);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
         // Smaller levels for sprites drawn smaller; glyphs are only ever read at level 0.
-        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, s.page);
+        std::vector<uint8_t> scratch;
+        UploadSharedAtlas(s.pixels, w, h, scratch);
         a.texture = s.page;
         a.shared = true;
     } else {

@@ -11,7 +11,9 @@
 namespace platform {
 
 namespace {
-constexpr int kGap = 2;  // empty texels between glyphs, so filtering never picks up a neighbour
+// Empty texels around each glyph, so filtering never picks up a neighbour; written with the
+// glyph, and within its area (glyphs start kGap inside it).
+constexpr int kGap = 2;
 }  // namespace
 
 struct GlyphAtlas::Impl {
@@ -151,18 +153,21 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
             int px = 0, py = 0;
             const int w = x1 - x0 + 1, h = y1 - y0 + 1;
             if (x1 >= x0 && y1 >= y0 && s.texture && s.Place(w, h, px, py)) {
-                const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-                s.rgba.resize(n * 4);
+                // With the empty gap around it: the texture is not cleared beforehand.
+                const int bw = w + 2 * kGap, bh = h + 2 * kGap;
+                s.rgba.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4, 0);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         const uint8_t a = alpha(x0 + x, y0 + y);
-                        uint8_t* t =
-                            &s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                        uint8_t* t = &s.rgba[(static_cast<size_t>(y + kGap) * static_cast<size_t>(bw) +
+                                              static_cast<size_t>(x + kGap)) *
+                                             4];
                         t[0] = t[1] = t[2] = t[3] = a;  // white, premultiplied
                     }
                 glBindTexture(GL_TEXTURE_2D, s.texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, px, py, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.rgba.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, px - kGap, py - kGap, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE,
+                                s.rgba.data());
                 const float inv = 1.f / static_cast<float>(s.textureSize);
                 g.u0 = static_cast<float>(px) * inv;
                 g.v0 = static_cast<float>(py) * inv;

@@ -8,9 +8,10 @@
 namespace platform {
 
 // Glyphs rasterised by SDL2_ttf (FreeType) at the exact pixel size they are drawn at, packed in
-// rows into free areas of the UI's shared RGBA texture as premultiplied white. A glyph is drawn
-// once, when first asked for; later asks are a lookup. A full texture draws no new glyphs.
-// Needs a current GL ES 3.0 context.
+// rows into free areas of the UI's shared RGBA texture as premultiplied white, each written with
+// the empty gap around it (the areas need no clearing beforehand). A glyph is drawn once, when
+// first asked for; later asks are a lookup. A full texture draws no new glyphs. Needs a current
+// GL ES 3.0 context.
 class GlyphAtlas {
 public:
     GlyphAtlas();
