@@ -1,6 +1,7 @@
 #if TOLVANE_WINDOW
 #include "platform/audio/sdl_mixer/DeferredAudio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -111,6 +112,30 @@ TEST_F(DeferredAudioTest, NoDeviceSaysSoOnceAndDropsWhatWaited) {
     effects.PlayOneShot(tick_);
     EXPECT_EQ(audio_.waiting(), 0u);
     EXPECT_EQ(mixer_.oneShotsPlaying(), 0);
+}
+
+// The driver starts and the device does not open (a sound file that cannot be written): the
+// opener shuts the driver down on its thread, and after Close nothing of it is left, so the next
+// opening starts from scratch.
+TEST_F(DeferredAudioTest, ADeviceThatFailsToOpenTakesItsDriverDownAndTheNextOpeningWorks) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/tolvane-sound.raw", 1);
+    Start();
+    Source("SoundSource", false).PlayOneShot(tick_);
+    std::string error;
+    ASSERT_EQ(WaitOpened(error), DeferredAudio::State::Failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(audio_.waiting(), 0u);
+    audio_.Close();
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(SDL_GetCurrentAudioDriver(), nullptr);
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio_.BeginOpen();
+    ASSERT_EQ(WaitOpened(error), DeferredAudio::State::Open) << error;
+    Source("SoundSource", false).PlayOneShot(tick_);
+    EXPECT_EQ(mixer_.oneShotsPlaying(), 1);
 }
 
 }  // namespace

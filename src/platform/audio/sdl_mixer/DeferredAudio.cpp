@@ -1,5 +1,7 @@
 #include "platform/audio/sdl_mixer/DeferredAudio.h"
 
+#include <SDL.h>
+
 #include "platform/audio/AudioSource.h"
 
 namespace platform {
@@ -18,18 +20,24 @@ void DeferredAudio::BeginOpen() {
         return;
     }
     opener_ = std::thread([this] {
-        opened_ = mixer_.OpenDevice(error_);
+        const bool opened = mixer_.OpenDevice(error_);
+        opened_ = opened;
         done_.store(true, std::memory_order_release);
+        // No device: the driver shuts down here as well, beside the game, rather than when the
+        // game ends; that waits for its device watcher for up to a tenth of a second.
+        if (!opened) mixer_.StopDriver();
+        // SDL keeps a thread's error message in storage it frees by itself only for its own threads.
+        SDL_TLSCleanup();
     });
 }
 
 void DeferredAudio::Finish() {
-    if (opener_.joinable()) opener_.join();
     state_ = opened_ ? State::Open : State::Failed;
     if (state_ == State::Failed) {
         waiting_.clear();
-        return;
+        return;  // the opener may still be shutting the driver down: Close waits for it
     }
+    if (opener_.joinable()) opener_.join();
     for (const Call& c : waiting_) {
         if (c.all) {
             mixer_.PauseAll(c.paused);

@@ -18,7 +18,8 @@ namespace platform {
 // the game plays on silently.
 //
 // Everything but the opening runs on the game's thread: the mixer is touched by one thread at a
-// time, the opener's until it is done.
+// time, the opener's until the device is open, or, when there is none, until Close (the opener
+// shuts the driver down too).
 class DeferredAudio : public AudioBackend {
 public:
     enum class State { Closed, Opening, Open, Failed };
@@ -36,7 +37,7 @@ public:
     // calls go straight to it. Returns the state; on the call that finds the opening failed,
     // `error` says why (once).
     State Poll(std::string& error);
-    // Waits for the opening to end, then closes the device.
+    // Waits for the opener to end, then closes the device.
     void Close();
     State state() const { return state_; }
     size_t waiting() const { return waiting_.size(); }

@@ -97,6 +97,10 @@ bool SdlMixerAudio::OpenDevice(std::string& error) {
     return true;
 }
 
+void SdlMixerAudio::StopDriver() {
+    if (driver_ && !open_) SDL_AudioQuit();
+}
+
 void SdlMixerAudio::Close() {
     if (open_) {
         Mix_HaltChannel(-1);

@@ -26,9 +26,14 @@ public:
     bool Open(std::string& error);
     // The same in two steps, for a caller that opens the device on a thread of its own: the
     // driver on the thread that runs SDL (quick), then the device on the other one (finding that
-    // there is none can take a tenth of a second). A failed device leaves the driver to Close.
+    // there is none can take a tenth of a second). A failed device leaves the driver to Close,
+    // or to StopDriver on the opening thread.
     bool InitDriver(std::string& error);
     bool OpenDevice(std::string& error);
+    // After a failed OpenDevice, on the same thread: shuts the driver down there, which waits up
+    // to a tenth of a second for its device watcher to notice. It leaves SDL's count of running
+    // subsystems alone (the game's thread keeps using them); Close ends the subsystem, quickly.
+    void StopDriver();
     void Close();
     bool isOpen() const { return open_; }
 
