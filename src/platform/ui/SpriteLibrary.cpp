@@ -25,6 +25,15 @@ int NextVersion() {
 
 UiWorld::Sprites& S() { return UiWorld::current().sprites; }
 
+struct Listener {
+    const void* owner = nullptr;
+    SpriteLibrary::IndexListener told;
+};
+Listener& TheListener() {
+    static Listener listener;
+    return listener;
+}
+
 float Number(const Json& j, const char* key, const std::string& label, const std::string& sprite) {
     if (!j.contains(key) || !j[key].is_number()) throw ContentError(label, sprite, key, "expected a number");
     return j[key].get<float>();
@@ -74,6 +83,7 @@ void LoadIndex(const fs::path& file) {
             throw ContentError(label, sp.name, "", "lies outside the atlas");
         s.sprites.push_back(std::move(sp));
     }
+    if (const Listener& l = TheListener(); l.told) l.told(index, atlas);
 }
 
 void EnsureLoaded() {
@@ -102,6 +112,12 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
 const std::vector<SpriteLibrary::Atlas>& SpriteLibrary::atlases() {
     EnsureLoaded();
     return S().atlases;
+}
+
+void SpriteLibrary::Listen(const void* owner, IndexListener listener) { TheListener() = {owner, std::move(listener)}; }
+
+void SpriteLibrary::StopListening(const void* owner) {
+    if (TheListener().owner == owner) TheListener() = {};
 }
 
 void SpriteLibrary::Unload() {

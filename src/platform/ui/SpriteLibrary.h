@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ public:
     [[nodiscard]] static const Sprite* Find(std::string_view name);
     [[nodiscard]] static const std::vector<Atlas>& atlases();
     static void Unload();
+
+    // Told of each atlas as its index is read, which is before any of its sprites is drawn, so a
+    // renderer can start reading the picture beside the game. One listener at a time, on the
+    // thread that reads the index; StopListening with another owner leaves it in place.
+    using IndexListener = std::function<void(int index, const Atlas& atlas)>;
+    static void Listen(const void* owner, IndexListener listener);
+    static void StopListening(const void* owner);
 };
 
 }  // namespace platform

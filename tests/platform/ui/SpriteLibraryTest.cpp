@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/content/ContentError.h"
 #include "platform/core/Engine.h"
@@ -80,6 +81,49 @@ TEST_F(SpriteLibraryTest, FaultsInTheIndexNameTheFileTheSpriteAndTheField) {
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
         }
     }
+}
+
+// A renderer starts reading an atlas' picture when its index is read: told once per index read,
+// with the atlas as the library keeps it, and only after the index proved sound.
+TEST_F(SpriteLibraryTest, AListenerIsToldOfEachAtlasAsItsIndexIsRead) {
+    struct Told {
+        int index;
+        SpriteLibrary::Atlas atlas;
+    };
+    std::vector<Told> told;
+    const int owner = 0, other = 0;
+    SpriteLibrary::Listen(&owner, [&told](int index, const SpriteLibrary::Atlas& a) { told.push_back({index, a}); });
+    struct Stop {
+        const void* owner;
+        ~Stop() { SpriteLibrary::StopListening(owner); }
+    } stop{&owner};  // also when an assertion ends the test early
+    WithIndex(
+        R"({"image": "atlas.png", "width": 64, "height": 32, "sprites": {"a": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    EXPECT_TRUE(told.empty()) << "not before the index is asked for";
+    ASSERT_TRUE(SpriteLibrary::Find("a"));
+    (void)SpriteLibrary::Find("a");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].index, 0);
+    EXPECT_EQ(told[0].atlas.image, (root_ / "ui" / "atlas.png").string());
+    EXPECT_EQ(told[0].atlas.width, 64);
+    EXPECT_EQ(told[0].atlas.height, 32);
+    EXPECT_EQ(told[0].atlas.version, SpriteLibrary::atlases()[0].version);
+
+    WithIndex(
+        R"({"image": "atlas.png", "width": 64, "height": 32, "sprites": {"a": {"x": 60, "y": 0, "w": 8, "h": 8}}})");
+    EXPECT_THROW((void)SpriteLibrary::Find("a"), ContentError);
+    EXPECT_EQ(told.size(), 1u) << "a faulty index tells nothing";
+
+    SpriteLibrary::StopListening(&other);
+    WithIndex(
+        R"({"image": "atlas.png", "width": 64, "height": 32, "sprites": {"a": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    (void)SpriteLibrary::Find("a");
+    EXPECT_EQ(told.size(), 2u) << "another owner's stop leaves the listener";
+    SpriteLibrary::StopListening(&owner);
+    WithIndex(
+        R"({"image": "atlas.png", "width": 64, "height": 32, "sprites": {"a": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    (void)SpriteLibrary::Find("a");
+    EXPECT_EQ(told.size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/device/PngFile.h"
@@ -89,28 +92,62 @@ void UploadWhite(std::vector<uint8_t>& pixels) {
     }
 }
 
-// The first atlas and its smaller levels into the bound page's top left corner, each level
-// kAtlasArea >> level square, zero beyond the image and in the texels right of and below it,
-// which a sprite drawn larger blends in at its edge. Built here: the driver's glGenerateMipmap
-// would filter the whole page, glyphs and all.
-void UploadSharedAtlas(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& scratch) {
+// An atlas' picture as the texture takes it, premultiplied; for the shared page with all its
+// smaller levels, built here: the driver's glGenerateMipmap would filter the whole page, glyphs
+// and all. Read beside the game, so no GL here.
+struct AtlasPixels {
+    bool ok = false;
+    bool shared = false;
+    int width = 0, height = 0;
+    // The image, or for the shared page each level kAtlasArea >> level square, zero beyond the
+    // image, one after another.
+    std::vector<uint8_t> rgba;
+};
+
+AtlasPixels ReadAtlas(const std::string& path, int index, int width, int height) {
+    AtlasPixels out;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!PngFile::ReadRgba(path, out.width, out.height, rgba, error) || out.width != width || out.height != height)
+        return out;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned alpha = rgba[i + 3];
+        for (size_t k = 0; k < 3; ++k) rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * alpha + 127) / 255);
+    }
+    out.ok = true;
+    // The first atlas shares the glyphs' texture: one batch for a whole screen.
+    out.shared = index == 0 && width <= kAtlasArea && height <= kAtlasArea;
+    if (!out.shared) {
+        out.rgba = std::move(rgba);
+        return out;
+    }
+    size_t total = 0;
+    for (size_t size = kAtlasArea; size >= 1; size /= 2) total += size * size * 4;
+    out.rgba.assign(total, 0);
     constexpr size_t n = kAtlasArea;
-    scratch.assign(n * n * 4 + n * n, 0);  // a level and, behind it, room for the next
-    uint8_t* level = scratch.data();
-    uint8_t* next = level + n * n * 4;
     for (size_t y = 0; y < static_cast<size_t>(height); ++y)
         std::copy_n(rgba.data() + y * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
-                    level + y * n * 4);
+                    out.rgba.data() + y * n * 4);
+    uint8_t* level = out.rgba.data();
+    for (int size = kAtlasArea; size > 1; size /= 2) {
+        uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+        HalveRgba(level, size, size, next);
+        level = next;
+    }
+    return out;
+}
+
+// The shared atlas' levels into the bound page's top left corner, with zero in the texels right
+// of and below it, which a sprite drawn larger blends in at its edge.
+void UploadSharedAtlas(const AtlasPixels& px) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const std::vector<uint8_t> frame((n + 1) * 4, 0);
+    const std::vector<uint8_t> frame((kAtlasArea + 1) * 4, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, kAtlasArea, 0, 1, kAtlasArea + 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kAtlasArea, kAtlasArea, 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    const uint8_t* level = px.rgba.data();
     for (int k = 0, size = kAtlasArea; size >= 1; ++k, size /= 2) {
         glTexSubImage2D(GL_TEXTURE_2D, k, 0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, level);
-        if (size == 1) break;
-        HalveRgba(level, size, size, next);
-        // The next level is a quarter of this one: it fits in this one's room, which is free now.
-        std::swap(level, next);
+        level += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
     }
 }
 
@@ -127,7 +164,9 @@ struct GlesUiPass::Impl {
         GLuint texture = 0;
         int version = 0;
         bool failed = false;
-        bool shared = false;  // lives in the shared page
+        bool shared = false;               // lives in the shared page
+        std::future<AtlasPixels> reading;  // begun when the index was read
+        int readingVersion = 0;
     };
     std::vector<AtlasTex> atlases;
     GlyphAtlas glyphs;
@@ -137,7 +176,7 @@ struct GlesUiPass::Impl {
 };
 
 GlesUiPass::GlesUiPass() : impl_(std::make_unique<Impl>()) {}
-GlesUiPass::~GlesUiPass() = default;
+GlesUiPass::~GlesUiPass() { SpriteLibrary::StopListening(this); }
 
 int GlesUiPass::quads() const { return static_cast<int>(impl_->mesh.indices.size() / 6); }
 int GlesUiPass::textLayouts() const { return impl_->mesh.textLayouts; }
@@ -176,6 +215,19 @@ bool GlesUiPass::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const int areas[2][4] = {{kAtlasArea, kWhite + 2, kPage, kAtlasArea}, {0, kAtlasArea, kPage, kPage}};
     s.glyphs.SetTarget(s.page, kPage, areas, 2);
+    // An atlas is read beside the game from when its index is read (as content loads), so that
+    // the first frame that draws it only uploads it.
+    SpriteLibrary::Listen(this, [&s](int index, const SpriteLibrary::Atlas& info) {
+        if (index < 0) return;
+        if (s.atlases.size() <= static_cast<size_t>(index)) s.atlases.resize(static_cast<size_t>(index) + 1);
+        Impl::AtlasTex& a = s.atlases[static_cast<size_t>(index)];
+        try {
+            a.reading = std::async(std::launch::async, ReadAtlas, info.image, index, info.width, info.height);
+            a.readingVersion = info.version;
+        } catch (const std::system_error&) {
+            // No thread to spare: read when first drawn.
+        }
+    });
     s.ready = true;
     return true;
 }
@@ -183,6 +235,7 @@ bool GlesUiPass::Init(std::string& error) {
 void GlesUiPass::Shutdown() {
     Impl& s = *impl_;
     if (!s.ready) return;
+    SpriteLibrary::StopListening(this);
     s.glyphs.Shutdown();
     for (auto& a : s.atlases)
         if (a.texture && !a.shared) glDeleteTextures(1, &a.texture);
@@ -245,38 +298,32 @@ int GlesUiPass::AtlasTexture(int index, float& texelSize) {
     if (a.texture && a.version == info.version) return static_cast<int>(a.texture);
     if (a.failed && a.version == info.version) return -1;
     a.version = info.version;
-    int w = 0, h = 0;
-    std::string error;
-    if (!PngFile::ReadRgba(info.image, w, h, s.pixels, error) || w != info.width || h != info.height) {
+    const bool begun = a.reading.valid() && a.readingVersion == info.version;
+    const AtlasPixels px = begun ? a.reading.get() : ReadAtlas(info.image, index, info.width, info.height);
+    a.reading = {};
+    if (!px.ok) {
         a.failed = true;
         return -1;
     }
-    for (size_t i = 0; i + 3 < s.pixels.size(); i += 4) {
-        const unsigned alpha = s.pixels[i + 3];
-        for (size_t k = 0; k < 3; ++k) s.pixels[i + k] = static_cast<uint8_t>((s.pixels[i + k] * alpha + 127) / 255);
-    }
+    const int w = px.width, h = px.height;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (index == 0 && w <= kAtlasArea && h <= kAtlasArea) {
-        // The first atlas shares the glyphs' texture: one batch for a whole screen.
+    if (px.shared) {
         // Smaller levels for sprites drawn smaller; glyphs are only ever read at level 0.
         glBindTexture(GL_TEXTURE_2D, s.page);
-        std::vector<uint8_t> scratch;
-        UploadSharedAtlas(s.pixels, w, h, scratch);
+        UploadSharedAtlas(px);
         a.texture = s.page;
         a.shared = true;
     } else {
         if (!a.texture || a.shared) glGenTextures(1, &a.texture);
         a.shared = false;
         glBindTexture(GL_TEXTURE_2D, a.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    s.pixels.clear();
-    s.pixels.shrink_to_fit();
     a.failed = false;
     texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(w, 1));
     return static_cast<int>(a.texture);
