@@ -14,6 +14,9 @@
 // `new_per_frame` counts operator new, which only C++ code calls (ours; the GL driver and X11
 // are C and allocate with malloc), `malloc_per_frame` every malloc of the process including
 // the driver's, for comparison. Frame times on two cores: `taskset -c 0,1 xvfb-run ...`.
+// The frames are the same in every run: TOLVANE_BENCH_FRAMES=PREFIX writes frames 100 (the
+// level) and 300 (a screen over it) of each case as PREFIX-aa-w-h-frame.png, for pictures of
+// two builds side by side.
 // BM_FirstInteractiveFrame: starts the real program, `tolvane --frames 1`, which opens the
 // window, loads and checks all content, builds the first scene, draws it, shows it and quits;
 // the wall time from spawning to its exit bounds the time to the first interactive frame.
@@ -46,6 +49,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/PngFile.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
@@ -110,6 +114,18 @@ void SetSmoothing(GlesRenderer& renderer, int aa) {
 }
 double PostPass(const GlesRenderer& renderer) { return renderer.postAntialias() ? 1 : 0; }
 
+// The frame just drawn as PREFIX-aa-w-h-frame.png (its time counts; compare no times with it).
+void WriteFrame(GlesRenderer& renderer, const char* prefix, const benchmark::State& state, long long frame) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    std::string error;
+    const std::string path = std::string(prefix) + "-" + std::to_string(state.range(0)) + "-" +
+                             std::to_string(state.range(1)) + "-" + std::to_string(state.range(2)) + "-" +
+                             std::to_string(frame) + ".png";
+    if (!renderer.ReadPixels(w, h, rgb, error) || !PngFile::Write(path, w, h, rgb, error))
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+}
+
 void BM_LevelFrame(benchmark::State& state) {
     SdlWindow window;
     SdlWindow::Settings settings;
@@ -142,6 +158,7 @@ void BM_LevelFrame(benchmark::State& state) {
 
     std::vector<double> frameMs;
     frameMs.reserve(1 << 16);
+    const char* framesPrefix = std::getenv("TOLVANE_BENCH_FRAMES");
     long long calls = 0, maxCalls = 0, frames = 0;
     constexpr long long kWarmFrames = 120;
     for (auto _ : state) {
@@ -157,6 +174,11 @@ void BM_LevelFrame(benchmark::State& state) {
         if (!Engine::Frame(1.0 / 60, false, error)) {
             state.SkipWithError(error.c_str());
             break;
+        }
+        if (framesPrefix && (frames == 100 || frames == 300)) {
+            counting = false;
+            WriteFrame(renderer, framesPrefix, state, frames);
+            counting = frames >= kWarmFrames;
         }
         window.Swap();
         frameMs.push_back(Ms(Clock::now() - t0));

@@ -403,7 +403,7 @@ TEST_F(RendererTest, PostPassSmoothsEdgesAndKeepsFacesSkyAndBlendingExact) {
     renderer_.postAntialias(true);
     ASSERT_TRUE(renderer_.postAntialias());
     const Picture smooth = Draw();
-    EXPECT_EQ(RenderWorld::drawCalls(), 4) << "box, glass, the sky with the scene copied over it, the smoothing";
+    EXPECT_EQ(RenderWorld::drawCalls(), 4) << "the sky, box, glass, the smoothing; the copy into the window is no draw";
     ASSERT_EQ(smooth.width, plain.width);
     const Rgb red{255, 0, 0};
     // The box's rows, below the glass; the sky of a row is its left end.

@@ -25,6 +25,8 @@ namespace platform {
 
 namespace {
 
+constexpr GLenum kBgra = 0x80E1;  // GL_EXT_texture_format_BGRA8888
+
 // Meshes: per-vertex colour, flat normals, lit per vertex (faces are flat, so this is flat
 // shading). How much fog a vertex gets is worked out per vertex too; the pixel only mixes
 // toward the sky gradient behind it, so far objects melt into the sky exactly and a software
@@ -114,49 +116,55 @@ void main() {
 }
 )";
 
-// The post pass where there is no multisampling: the scene was drawn into a texture over
-// transparent black (colour premultiplied by coverage); a full-screen copy puts the sky behind
-// it, and only over the meshes' part of the screen the smoothing pass does the same and smooths
-// edges too (five reads a pixel are the dearest thing a software rasteriser does here). Edges are found from the luma
-// of the four diagonal neighbours; two filtered reads along the edge blend across it. Where the four agree the offset
-// is zero and both reads hit the pixel itself, so flat areas and the sky stay exact.
+// The sky of the post pass's texture: two triangles over all of it, the gradient interpolated
+// from the corners. Into a target without depth, with nothing but a colour to interpolate,
+// a software rasteriser fills it by its fast span path instead of shading every pixel.
+const char* kSkyFillVS = R"(#version 300 es
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+out vec4 vColor;
+void main() {
+    int i = gl_VertexID;
+    vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+    vColor = vec4(mix(uBgBottom, uBgTop, p.y), 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFillFS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// The post pass where there is no multisampling: the scene, sky included, was drawn into a
+// texture and copied into the window by a blit (no shading); this pass then smooths edges over
+// the meshes' part of the screen only (five reads a pixel are the dearest thing a software
+// rasteriser does here). Edges are found from the luma of the four diagonal neighbours; two
+// filtered reads along the edge blend across it. Where the four agree the offset is zero and
+// both reads hit the pixel itself; the sky's gradient runs along y only, so it gives no more
+// than a sideways offset too small to move a filtered read: flat areas and the sky stay exact.
 const char* kPostFS = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
-uniform vec3 uBgTop;
-uniform vec3 uBgBottom;
-uniform float uViewportH;
 out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
-float Luma(vec4 c, vec3 sky) { return dot(c.rgb + (1.0 - c.a) * sky, kLuma); }
 void main() {
-    vec3 sky = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
     ivec2 p = ivec2(gl_FragCoord.xy);
-    float nw = Luma(texelFetch(uScene, p + ivec2(-1, 1), 0), sky);
-    float ne = Luma(texelFetch(uScene, p + ivec2(1, 1), 0), sky);
-    float sw = Luma(texelFetch(uScene, p + ivec2(-1, -1), 0), sky);
-    float se = Luma(texelFetch(uScene, p + ivec2(1, -1), 0), sky);
+    float nw = dot(texelFetch(uScene, p + ivec2(-1, 1), 0).rgb, kLuma);
+    float ne = dot(texelFetch(uScene, p + ivec2(1, 1), 0).rgb, kLuma);
+    float sw = dot(texelFetch(uScene, p + ivec2(-1, -1), 0).rgb, kLuma);
+    float se = dot(texelFetch(uScene, p + ivec2(1, -1), 0).rgb, kLuma);
     vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
     vec2 uv = gl_FragCoord.xy * uTexel;
     vec4 c = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0) + textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0));
-    fragColor = vec4(c.rgb + (1.0 - c.a) * sky, 1.0);
-}
-)";
-
-const char* kCopyFS = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uScene;
-uniform vec3 uBgTop;
-uniform vec3 uBgBottom;
-uniform float uViewportH;
-out vec4 fragColor;
-void main() {
-    vec3 sky = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
-    vec4 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
-    fragColor = vec4(c.rgb + (1.0 - c.a) * sky, 1.0);
+    fragColor = vec4(c.rgb, 1.0);
 }
 )";
 
@@ -267,7 +275,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
 
 struct GlesRenderer::Impl {
     bool ready = false;
-    Program mesh, simple, background, post, copy;
+    Program mesh, simple, background, post, skyFill;
     // The meshes' part of the screen this frame, in normalised device coordinates.
     float meshLo[2] = {0, 0}, meshHi[2] = {0, 0};
     GLuint emptyVao = 0;
@@ -298,7 +306,7 @@ struct GlesRenderer::Impl {
     // Where the game chose the post pass itself, frames larger than this go without it: on a
     // software rasteriser its reads cost more than a frame's budget at a phone's full size.
     long long postAaMaxPixels = 0;  // 0: no limit
-    GLuint postFbo = 0, postColor = 0, postDepth = 0;
+    GLuint postFbo = 0, skyFbo = 0, postColor = 0, postDepth = 0;
     int postWidth = 0, postHeight = 0;
     enum class Target { Window, Multisampled, Post };
     void ReleaseTarget();
@@ -322,11 +330,12 @@ struct GlesRenderer::Impl {
     void AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]);
     const Material* CollectItems();
     bool BeginBackground(const Material* backgroundMat, const Camera& cam, bool post);
-    bool drawSky = false, postFrame = false;
+    bool drawSky = false;
     int SkyPass();
+    int SkyFill();
     int MeshPass(bool sky);
-    int EffectsPass(bool post);
-    void BlendFunc(bool post) const;
+    int EffectsPass();
+    void BlendFunc() const;
 
     uint32_t Upload(MeshRenderer& r);
     void CollectGarbage();
@@ -346,9 +355,10 @@ void GlesRenderer::Impl::ReleaseTarget() {
 
 void GlesRenderer::Impl::ReleasePost() {
     if (postFbo) glDeleteFramebuffers(1, &postFbo);
+    if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
     if (postColor) glDeleteTextures(1, &postColor);
     if (postDepth) glDeleteRenderbuffers(1, &postDepth);
-    postFbo = postColor = postDepth = 0;
+    postFbo = skyFbo = postColor = postDepth = 0;
     postWidth = postHeight = 0;
 }
 
@@ -401,7 +411,12 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
         glGenTextures(1, &postColor);
         glGenRenderbuffers(1, &postDepth);
         glBindTexture(GL_TEXTURE_2D, postColor);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        // The window's own channel order where the driver has it: the copy into the window
+        // is then a plain one, and the sky's fill takes the fast path.
+        while (glGetError() != GL_NO_ERROR) {}
+        glTexImage2D(GL_TEXTURE_2D, 0, kBgra, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -416,6 +431,14 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
             postAa = false;
             return false;
         }
+        glGenFramebuffers(1, &skyFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            ReleasePost();
+            postAa = false;
+            return false;
+        }
         postWidth = width;
         postHeight = height;
     }
@@ -423,48 +446,39 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
     return true;
 }
 
-// The scene's texture into the window: sky behind everywhere, edges smoothed where the meshes
-// are. Two draws.
+// The scene's texture into the window by a blit, which a software rasteriser does as a plain
+// copy, then the smoothing over the meshes' part of the screen. One draw.
 int GlesRenderer::Impl::PostPass(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The depth of the scene is not needed once it is in the window.
+    const GLenum discard = GL_DEPTH_ATTACHMENT;
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, &discard);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    // A pixel's reads reach one pixel around it, the blend four more along an edge.
+    const int x0 = std::max(0, static_cast<int>((meshLo[0] * 0.5f + 0.5f) * static_cast<float>(width)) - 4);
+    const int y0 = std::max(0, static_cast<int>((meshLo[1] * 0.5f + 0.5f) * static_cast<float>(height)) - 4);
+    const int x1 = std::min(width, static_cast<int>((meshHi[0] * 0.5f + 0.5f) * static_cast<float>(width)) + 5);
+    const int y1 = std::min(height, static_cast<int>((meshHi[1] * 0.5f + 0.5f) * static_cast<float>(height)) + 5);
+    if (x1 <= x0 || y1 <= y0) return 0;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, postColor);
+    glUseProgram(post.id);
+    glUniform2f(post.texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
     glBindVertexArray(emptyVao);
-    int calls = 0;
-    for (const Program* p : {&copy, &post}) {
-        if (p == &post) {
-            // A pixel's reads reach one pixel around it, the blend four more along an edge.
-            const int x0 = std::max(0, static_cast<int>((meshLo[0] * 0.5f + 0.5f) * static_cast<float>(width)) - 4);
-            const int y0 = std::max(0, static_cast<int>((meshLo[1] * 0.5f + 0.5f) * static_cast<float>(height)) - 4);
-            const int x1 = std::min(width, static_cast<int>((meshHi[0] * 0.5f + 0.5f) * static_cast<float>(width)) + 5);
-            const int y1 =
-                std::min(height, static_cast<int>((meshHi[1] * 0.5f + 0.5f) * static_cast<float>(height)) + 5);
-            if (x1 <= x0 || y1 <= y0) break;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, y0, x1 - x0, y1 - y0);
-        }
-        glUseProgram(p->id);
-        glUniform2f(p->texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
-        glUniform3f(p->bgTop, bgTop.r, bgTop.g, bgTop.b);
-        glUniform3f(p->bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
-        glUniform1f(p->viewportH, static_cast<float>(height));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++calls;
-    }
-    glDisable(GL_SCISSOR_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    // The depth of the scene is not needed once it is in the window.
-    const GLenum discard = GL_DEPTH_ATTACHMENT;
-    glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
-    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &discard);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    return calls;
+    return 1;
 }
 
 void GlesRenderer::Impl::Resolve(int width, int height) {
@@ -525,11 +539,9 @@ bool GlesRenderer::Init(std::string& error) {
     if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
     if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
     if (!Link(s.post, kBackgroundVS, kPostFS, error)) return false;
-    if (!Link(s.copy, kBackgroundVS, kCopyFS, error)) return false;
-    for (const Program* p : {&s.post, &s.copy}) {
-        glUseProgram(p->id);
-        glUniform1i(glGetUniformLocation(p->id, "uScene"), 0);
-    }
+    if (!Link(s.skyFill, kSkyFillVS, kSkyFillFS, error)) return false;
+    glUseProgram(s.post.id);
+    glUniform1i(glGetUniformLocation(s.post.id, "uScene"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &s.emptyVao);
     s.instanceVbo.Init();
@@ -577,7 +589,7 @@ void GlesRenderer::Shutdown() {
     glDeleteProgram(s.simple.id);
     glDeleteProgram(s.background.id);
     glDeleteProgram(s.post.id);
-    glDeleteProgram(s.copy.id);
+    glDeleteProgram(s.skyFill.id);
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteVertexArrays(1, &s.simpleVao);
     s.instanceVbo.Shutdown();
@@ -666,13 +678,9 @@ void GlesRenderer::Impl::SetShared(const Program& p) const {
                 RenderWorld::fog() ? 1.f : 0.f);
 }
 
-// Blending "over". Into the window the framebuffer's alpha stays 1 so a compositor never sees
-// through it; into the post pass's texture alpha is coverage, for the sky to fill the rest.
-void GlesRenderer::Impl::BlendFunc(bool post) const {
-    if (post)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+// Blending "over"; the framebuffer's alpha stays 1 so a compositor never sees through it.
+void GlesRenderer::Impl::BlendFunc() const {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 }
 
 // Ribbons lying flat on the ground their object stands on (wheel marks), wide at the object
@@ -754,12 +762,12 @@ void GlesRenderer::Draw(int width, int height) {
     int calls = 0;
     if (cam) {
         const bool post = target == Impl::Target::Post;
-        s.postFrame = post;
         s.BeginView(*cam, width, height);
         const Material* backgroundMat = s.CollectItems();
         s.drawSky = s.BeginBackground(backgroundMat, *cam, post);
-        calls += s.MeshPass(s.drawSky);
-        calls += s.EffectsPass(post);
+        if (post && s.drawSky) calls += s.SkyFill();
+        calls += s.MeshPass(s.drawSky && !post);
+        calls += s.EffectsPass();
         if (post) calls += s.PostPass(width, height);
     } else {
         if (target == Impl::Target::Post) glBindFramebuffer(GL_FRAMEBUFFER, 0);  // nothing to smooth
@@ -853,8 +861,8 @@ const Material* GlesRenderer::Impl::CollectItems() {
     return backgroundMat;
 }
 
-// The sky's colours and the clear. True when the sky is to be drawn behind the opaque meshes;
-// the post pass puts it in itself.
+// The sky's colours and the clear. True when there is a sky to draw; into the post pass's
+// texture it fills the colour first, so only depth is cleared.
 bool GlesRenderer::Impl::BeginBackground(const Material* backgroundMat, const Camera& cam, bool post) {
     if (backgroundMat) {
         const Color tint =
@@ -865,12 +873,26 @@ bool GlesRenderer::Impl::BeginBackground(const Material* backgroundMat, const Ca
     } else {
         bgTop = bgBottom = cam.backgroundColor;
     }
-    if (post)
-        glClearColor(0, 0, 0, 0);
-    else
-        glClearColor(bgTop.r, bgTop.g, bgTop.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return backgroundMat && !post;
+    glClearColor(bgTop.r, bgTop.g, bgTop.b, 1);
+    glClear(backgroundMat && post ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return backgroundMat != nullptr;
+}
+
+// The post pass's texture filled with the gradient through the target that has no depth; the
+// scene then goes over it.
+int GlesRenderer::Impl::SkyFill() {
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyFill.id);
+    glUniform3f(skyFill.bgTop, bgTop.r, bgTop.g, bgTop.b);
+    glUniform3f(skyFill.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
+    return 1;
 }
 
 // The gradient where no opaque mesh is: depth-tested on the far plane, writing no depth.
@@ -930,7 +952,7 @@ int GlesRenderer::Impl::MeshPass(bool sky) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise seen from outside is the front (Mesh)
-    BlendFunc(postFrame);
+    BlendFunc();
 
     Vector3 lightDir{0.3f, -0.8f, 0.5f};
     Color lightColor{0.75f, 0.73f, 0.7f, 1};
@@ -984,7 +1006,7 @@ int GlesRenderer::Impl::MeshPass(bool sky) {
 }
 
 // Trails, then particles.
-int GlesRenderer::Impl::EffectsPass(bool post) {
+int GlesRenderer::Impl::EffectsPass() {
     int calls = 0;
     // Trails, then particles: blended, depth-tested, never writing depth, seen from both sides.
     simpleVerts.clear();
@@ -1001,7 +1023,7 @@ int GlesRenderer::Impl::EffectsPass(bool post) {
         // Marks lie on the very surface they were drawn on: always win the depth tie.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
-        BlendFunc(post);
+        BlendFunc();
         simpleVbo.Write(GL_ARRAY_BUFFER, simpleVerts.data(),
                         static_cast<GLsizeiptr>(simpleVerts.size() * sizeof(SimpleVertex)));
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),

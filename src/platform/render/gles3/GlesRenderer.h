@@ -28,9 +28,9 @@ public:
     // framebuffer resolved at the end of the frame. -1 picks as autoAntialias does.
     void multisample(int samples);
     int multisample() const;
-    // Without multisampling: the scene (not the UI) drawn into a texture and copied into the
-    // window by a pass that puts the sky behind it and smooths its edges. Off: straight into
-    // the window, every pixel exactly one object's colour.
+    // Without multisampling: the scene (not the UI) drawn into a texture, copied into the
+    // window, and its edges smoothed by a pass over the meshes' part of the screen. Off:
+    // straight into the window, every pixel exactly one object's colour.
     void postAntialias(bool on);
     bool postAntialias() const;
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
