@@ -303,12 +303,15 @@ struct GlesRenderer::Impl {
     bool msaaChecked = false;  // the first resolve into the window worked
     // Without multisampling: the scene drawn into a texture, then the post pass into the window.
     bool postAa = false, autoPostAa = false;
+    // A software rasteriser draws the scene by way of the texture even without the smoothing:
+    // the sky's fill and the blit into the window are the cheap way to lay down its pixels.
+    bool viaTexture = false, smoothFrame = false;
     // Where the game chose the post pass itself, frames larger than this go without it: on a
     // software rasteriser its reads cost more than a frame's budget at a phone's full size.
     long long postAaMaxPixels = 0;  // 0: no limit
     GLuint postFbo = 0, skyFbo = 0, postColor = 0, postDepth = 0;
     int postWidth = 0, postHeight = 0;
-    enum class Target { Window, Multisampled, Post };
+    enum class Target { Window, Multisampled, Texture };
     void ReleaseTarget();
     void ReleasePost();
     Target BindTarget(int width, int height);
@@ -364,11 +367,13 @@ void GlesRenderer::Impl::ReleasePost() {
 
 // Binds where this frame's scene is drawn: the multisampled target, the post pass's texture
 // (each made or resized as needed) or the window. A target the driver refuses falls back to
-// the window for good.
+// the window for good. Sets whether the post pass smooths this frame.
 GlesRenderer::Impl::Target GlesRenderer::Impl::BindTarget(int width, int height) {
     if (samples <= 1) {
         const bool postFits = postAaMaxPixels == 0 || static_cast<long long>(width) * height <= postAaMaxPixels;
-        if (postAa && postFits && BindPost(width, height)) return Target::Post;
+        smoothFrame = postAa && postFits;
+        if ((smoothFrame || viaTexture) && BindPost(width, height)) return Target::Texture;
+        smoothFrame = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return Target::Window;
     }
@@ -428,7 +433,7 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, postDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             ReleasePost();
-            postAa = false;
+            postAa = viaTexture = false;
             return false;
         }
         glGenFramebuffers(1, &skyFbo);
@@ -436,7 +441,7 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             ReleasePost();
-            postAa = false;
+            postAa = viaTexture = false;
             return false;
         }
         postWidth = width;
@@ -447,7 +452,7 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
 }
 
 // The scene's texture into the window by a blit, which a software rasteriser does as a plain
-// copy, then the smoothing over the meshes' part of the screen. One draw.
+// copy, then, if this frame is smoothed, the smoothing over the meshes' part of the screen.
 int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -457,6 +462,7 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, &discard);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    if (!smoothFrame) return 0;
     // A pixel's reads reach one pixel around it, the blend four more along an edge.
     const int x0 = std::max(0, static_cast<int>((meshLo[0] * 0.5f + 0.5f) * static_cast<float>(width)) - 4);
     const int y0 = std::max(0, static_cast<int>((meshLo[1] * 0.5f + 0.5f) * static_cast<float>(height)) - 4);
@@ -567,6 +573,7 @@ bool GlesRenderer::Init(std::string& error) {
         software = software || name.find(soft) != std::string::npos;
     s.autoSamples = software ? 0 : 4;
     s.autoPostAa = software;
+    s.viaTexture = software;
     if (!s.ui.Init(error)) return false;
     s.ready = true;
     autoAntialias();
@@ -761,7 +768,7 @@ void GlesRenderer::Draw(int width, int height) {
 
     int calls = 0;
     if (cam) {
-        const bool post = target == Impl::Target::Post;
+        const bool post = target == Impl::Target::Texture;
         s.BeginView(*cam, width, height);
         const Material* backgroundMat = s.CollectItems();
         s.drawSky = s.BeginBackground(backgroundMat, *cam, post);
@@ -770,7 +777,7 @@ void GlesRenderer::Draw(int width, int height) {
         calls += s.EffectsPass();
         if (post) calls += s.PostPass(width, height);
     } else {
-        if (target == Impl::Target::Post) glBindFramebuffer(GL_FRAMEBUFFER, 0);  // nothing to smooth
+        if (target == Impl::Target::Texture) glBindFramebuffer(GL_FRAMEBUFFER, 0);  // nothing to smooth
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
