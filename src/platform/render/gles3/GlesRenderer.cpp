@@ -87,9 +87,10 @@ in float vFog;
 uniform vec3 uBgTop;
 uniform vec3 uBgBottom;
 uniform float uViewportH;
+uniform vec2 uFlipY;  // (1, 0), or (-1, height) where the scene is drawn upside down
 out vec4 fragColor;
 void main() {
-    vec3 bg = mix(uBgBottom, uBgTop, clamp(gl_FragCoord.y / uViewportH, 0.0, 1.0));
+    vec3 bg = mix(uBgBottom, uBgTop, clamp((uFlipY.x * gl_FragCoord.y + uFlipY.y) / uViewportH, 0.0, 1.0));
     fragColor = vec4(mix(vColor.rgb, bg, vFog), vColor.a);
 }
 )";
@@ -250,7 +251,7 @@ struct GpuMesh {
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
-    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1;
+    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1;
 };
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
@@ -267,6 +268,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.bgTop = glGetUniformLocation(p.id, "uBgTop");
     p.bgBottom = glGetUniformLocation(p.id, "uBgBottom");
     p.viewportH = glGetUniformLocation(p.id, "uViewportH");
+    p.flipY = glGetUniformLocation(p.id, "uFlipY");
     p.fog = glGetUniformLocation(p.id, "uFog");
     return true;
 }
@@ -319,8 +321,12 @@ struct GlesRenderer::Impl {
     void Resolve(int width, int height);
     int PostPass(int width, int height);
 
-    // Per-frame look.
-    Mat4 viewProj;
+    // Per-frame look. Into the texture without smoothing the scene is drawn upside down
+    // (drawViewProj): the window's rows run top down, and a blit that turns it over is a plain
+    // copy of rows, where an upright one costs a software rasteriser a pass over every pixel.
+    // (The smoothing, whose filtered reads are not the same upside down, reads it upright.)
+    Mat4 viewProj, drawViewProj;
+    bool flipY = false;
     Vector3 camPos, camRight, camUp, camForward;
     Color bgTop, bgBottom;
     int viewportH = 1;
@@ -329,7 +335,7 @@ struct GlesRenderer::Impl {
     int uiDrawCalls = 0;
 
     // The passes of one frame, in order.
-    void BeginView(const Camera& cam, int width, int height);
+    void BeginView(const Camera& cam, int width, int height, bool flip);
     void AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]);
     const Material* CollectItems();
     bool BeginBackground(const Material* backgroundMat, const Camera& cam, bool post);
@@ -456,7 +462,8 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
 int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, 0, flipY ? height : 0, width, flipY ? 0 : height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     // The depth of the scene is not needed once it is in the window.
     const GLenum discard = GL_DEPTH_ATTACHMENT;
     glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, &discard);
@@ -676,7 +683,8 @@ void GlesRenderer::Impl::CollectGarbage() {
 
 void GlesRenderer::Impl::SetShared(const Program& p) const {
     glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, drawViewProj.m);
+    glUniform2f(p.flipY, flipY ? -1.f : 1.f, flipY ? static_cast<float>(viewportH) : 0.f);
     glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
     glUniform3f(p.bgTop, bgTop.r, bgTop.g, bgTop.b);
     glUniform3f(p.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
@@ -769,7 +777,7 @@ void GlesRenderer::Draw(int width, int height) {
     int calls = 0;
     if (cam) {
         const bool post = target == Impl::Target::Texture;
-        s.BeginView(*cam, width, height);
+        s.BeginView(*cam, width, height, post && !s.smoothFrame);
         const Material* backgroundMat = s.CollectItems();
         s.drawSky = s.BeginBackground(backgroundMat, *cam, post);
         if (post && s.drawSky) calls += s.SkyFill();
@@ -787,7 +795,7 @@ void GlesRenderer::Draw(int width, int height) {
     RenderWorld::drawCalls(calls);
 }
 
-void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height) {
+void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height, bool flip) {
     const Transform& ct = cam.transform();
     const Quaternion camRot = ct.rotation();
     camPos = ct.position();
@@ -798,6 +806,10 @@ void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height) {
     const float nearZ = std::max(cam.nearClipPlane, 0.01f);
     const float farZ = std::max(cam.farClipPlane, nearZ + 0.1f);
     viewProj = Multiply(Perspective(cam.fieldOfView, aspect, nearZ, farZ), View(camPos, camRot));
+    drawViewProj = viewProj;
+    flipY = flip;
+    if (flip)
+        for (int col = 0; col < 4; ++col) drawViewProj.at(1, col) = -viewProj.at(1, col);
     viewportH = height;
 }
 
@@ -893,8 +905,11 @@ int GlesRenderer::Impl::SkyFill() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(skyFill.id);
-    glUniform3f(skyFill.bgTop, bgTop.r, bgTop.g, bgTop.b);
-    glUniform3f(skyFill.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
+    // Upside down where the scene that goes over it is.
+    const Color& top = flipY ? bgBottom : bgTop;
+    const Color& bottom = flipY ? bgTop : bgBottom;
+    glUniform3f(skyFill.bgTop, top.r, top.g, top.b);
+    glUniform3f(skyFill.bgBottom, bottom.r, bottom.g, bottom.b);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
@@ -958,7 +973,7 @@ int GlesRenderer::Impl::MeshPass(bool sky) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // clockwise seen from outside is the front (Mesh)
+    glFrontFace(flipY ? GL_CCW : GL_CW);  // clockwise seen from outside is the front (Mesh); upside down it turns
     BlendFunc();
 
     Vector3 lightDir{0.3f, -0.8f, 0.5f};
