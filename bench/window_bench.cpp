@@ -7,9 +7,12 @@
 // (a screen taller than 1920 + 64, or the 1080 x 1920 window is shrunk to fit it)
 //
 // BM_LevelFrame: one iteration is one frame of the Ingame scene (the game's, or the assets
-// under TOLVANE_ASSETS) with the pointer held for 0.4 s every 3 s, vsync off: update, draw,
-// swap. Arguments: smoothing (-1 as the game picks for this GPU, 0 none, 1 the post pass,
-// 4 four samples), window width and height. Reports median and 99th percentile frame time,
+// under TOLVANE_ASSETS), vsync off: update, draw, swap. Arguments: smoothing (-1 as the game
+// picks for this GPU, 0 none, 1 the post pass, 4 four samples), window width and height, and
+// who plays: 0 the pointer held for 0.4 s every 3 s (the first road falls short, and from about
+// frame 250 on the frames are the revive offer and the end screen over the level), 1 the
+// built-in player landing in centre squares level after level, through the end screens and
+// the loading screen between them, as a player spends most frames. Reports median and 99th percentile frame time,
 // the draw calls per frame and the heap allocations per frame after the first 120 frames:
 // `new_per_frame` counts operator new, which only C++ code calls (ours; the GL driver and X11
 // are C and allocate with malloc), `malloc_per_frame` every malloc of the process including
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/Autoplayer.h"
 #include "app/Options.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -153,7 +157,12 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     int width = 0, height = 0;
     window.drawableSize(width, height);
-    Engine::hooks().pollInput = [] { Input::BeginFrame(); };
+    const bool autoplay = state.range(3) != 0;
+    Autoplayer player(Autoplayer::Mode::Center, 7);
+    Engine::hooks().pollInput = [&] {
+        if (autoplay) player.Feed();
+        Input::BeginFrame();
+    };
     Engine::hooks().draw = [&] { renderer.Draw(width, height); };
 
     std::vector<double> frameMs;
@@ -167,8 +176,8 @@ void BM_LevelFrame(benchmark::State& state) {
             counting = true;
         }
         const int beat = static_cast<int>(frames % 180);
-        if (beat == 30) Input::Press();
-        if (beat == 54) Input::Release();
+        if (!autoplay && beat == 30) Input::Press();
+        if (!autoplay && beat == 54) Input::Release();
         const auto t0 = Clock::now();
         window.PollEvents();
         if (!Engine::Frame(1.0 / 60, false, error)) {
@@ -198,15 +207,18 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["post_aa"] = PostPass(renderer);
     state.counters["width"] = width;
     state.counters["height"] = height;
+    state.counters["levels"] = player.LevelsEnded();
 
     renderer.Shutdown();
     window.Close();
 }
 BENCHMARK(BM_LevelFrame)
-    ->ArgNames({"aa", "w", "h"})
-    ->ArgsProduct({{-1, 0, 1, 4}, {540}, {960}})
-    ->ArgsProduct({{-1, 0}, {1080}, {1920}})
-    ->Iterations(1200)
+    ->ArgNames({"aa", "w", "h", "play"})
+    ->ArgsProduct({{-1, 0, 1, 4}, {540}, {960}, {0}})
+    ->ArgsProduct({{-1, 0}, {1080}, {1920}, {0}})
+    ->ArgsProduct({{-1, 0, 1}, {540}, {960}, {1}})
+    ->ArgsProduct({{-1, 0}, {1080}, {1920}, {1}})
+    ->Iterations(1800)
     ->Unit(benchmark::kMillisecond);
 
 // Where the start-up time goes, in this process: the window and GL context, the shaders, loading and checking content,
