@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,7 +28,13 @@ struct ComponentType {
     // Has an OnTriggerEnter of its own: a trigger pair with no such component on either object
     // changes nothing, so the physics world does not test it.
     bool hearsTriggers = true;
+    int index = -1;  // in the order the classes were first named, from 0
 };
+
+namespace detail {
+inline std::atomic<int> componentTypes{0};
+constexpr int kKnownComponentTypes = 256;
+}  // namespace detail
 
 template <class T>
 ComponentType& ComponentTypeOf() {
@@ -33,6 +42,7 @@ ComponentType& ComponentTypeOf() {
         ComponentType t;
         t.name = typeid(T).name();
         t.info = &typeid(T);
+        t.index = detail::componentTypes.fetch_add(1);
         t.hearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
         if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (std::is_copy_constructible_v<T>)
@@ -40,6 +50,18 @@ ComponentType& ComponentTypeOf() {
         return t;
     }();
     return type;
+}
+
+// Whether an object of class `type` is a T, found with dynamic_cast once per class and kept: a
+// lookup by class is the engine's commonest question, asked of every UI node every frame.
+template <class T>
+bool IsA(const ComponentType* type, const Component& c) {
+    if (!type || type->index < 0 || type->index >= detail::kKnownComponentTypes)
+        return dynamic_cast<const T*>(&c) != nullptr;
+    static std::array<uint8_t, detail::kKnownComponentTypes> known{};  // 0 not asked yet, 1 is, 2 is not
+    uint8_t& k = known[static_cast<size_t>(type->index)];
+    if (k == 0) k = dynamic_cast<const T*>(&c) ? 1 : 2;
+    return k == 1;
 }
 
 }  // namespace platform

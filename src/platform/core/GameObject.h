@@ -55,6 +55,10 @@ public:
     T* GetComponent() const {
         if constexpr (std::is_same_v<T, Transform>) {
             return transform_;
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            for (const auto& c : components_)
+                if (IsA<T>(c->Type(), *c) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+            return nullptr;
         } else {
             for (const auto& c : components_)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
