@@ -28,6 +28,8 @@ struct ComponentType {
     // Has an OnTriggerEnter of its own: a trigger pair with no such component on either object
     // changes nothing, so the physics world does not test it.
     bool hearsTriggers = true;
+    // Has an Update or a LateUpdate of its own: the frame calls only those that do.
+    bool updates = true, lateUpdates = true;
     int index = -1;  // in the order the classes were first named, from 0
 };
 
@@ -44,6 +46,8 @@ ComponentType& ComponentTypeOf() {
         t.info = &typeid(T);
         t.index = detail::componentTypes.fetch_add(1);
         t.hearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+        t.updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        t.lateUpdates = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (std::is_copy_constructible_v<T>)
             t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };

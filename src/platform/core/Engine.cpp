@@ -55,7 +55,8 @@ Engine::Engine(const Settings& settings)
     if (settings.now) device_->StartClock(*settings.now);
     if (settings.headless)
         for (const std::string& sender : settings.pushMessages) PushMessaging::Post(sender);
-    components_.reserve(4096);
+    updaters_.reserve(4096);
+    lateUpdaters_.reserve(1024);
     startQueue_.reserve(256);
     startBatch_.reserve(256);
 }
@@ -65,7 +66,9 @@ Engine::~Engine() = default;
 void Engine::Register(Component* c) {
     Engine& e = current();
     c->sequence_ = e.nextSequence_++;
-    e.components_.push_back(c);
+    const ComponentType* type = c->Type();
+    if (!type || type->updates) e.updaters_.push_back(c);
+    if (!type || type->lateUpdates) e.lateUpdaters_.push_back(c);
 }
 
 void Engine::QueueStart(Component* c) {
@@ -111,17 +114,17 @@ bool Engine::Frame(double seconds, bool paused, std::string& error) {
     // 3. starts, and the shapes they set: built in the frame the level starts rather than in the next
     if (s.RunStarts()) Physics::Settle();
     // 4. Update, over the components that existed when the phase began.
-    const size_t count = s.components_.size();
+    const size_t count = s.updaters_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = s.components_[i];
+        Component* c = s.updaters_[i];
         if (c->started_ && Live(c)) c->Update();
     }
     // 5. routines waiting for the next frame or for time
     RoutineScheduler::ResumeTimed();
     // 6. LateUpdate
-    const size_t lateCount = s.components_.size();
+    const size_t lateCount = s.lateUpdaters_.size();
     for (size_t i = 0; i < lateCount; ++i) {
-        Component* c = s.components_[i];
+        Component* c = s.lateUpdaters_[i];
         if (c->started_ && Live(c)) c->LateUpdate();
     }
     // 7. draw
@@ -140,7 +143,8 @@ bool Engine::Frame(double seconds, bool paused, std::string& error) {
 void Engine::PurgeDestroyed() {
     Engine& s = current();
     auto dead = [](Component* c) { return c->IsDestroyed(); };
-    s.components_.erase(std::remove_if(s.components_.begin(), s.components_.end(), dead), s.components_.end());
+    for (std::vector<Component*>* list : {&s.updaters_, &s.lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     s.startQueue_.erase(std::remove_if(s.startQueue_.begin(), s.startQueue_.end(), dead), s.startQueue_.end());
 }
 

@@ -114,7 +114,9 @@ private:
     std::unique_ptr<UiWorld> ui_;  // canvases deregister from it as the scenes go
     RoutineScheduler routines_;
     Hooks hooks_;
-    std::vector<Component*> components_;  // creation order
+    // In creation order, the components with an Update, and with a LateUpdate, of their own.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;
     uint64_t nextSequence_ = 1;
