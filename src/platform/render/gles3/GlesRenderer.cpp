@@ -154,8 +154,11 @@ uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+uniform float uFlipH;  // the scene lies upside down in its texture: its height, else 0
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
+    // Where this pixel lies in the texture; the smoothing is worked out there.
+    vec2 fc = vec2(gl_FragCoord.x, abs(uFlipH - gl_FragCoord.y));
+    ivec2 p = ivec2(fc);
     float nw = dot(texelFetch(uScene, p + ivec2(-1, 1), 0).rgb, kLuma);
     float ne = dot(texelFetch(uScene, p + ivec2(1, 1), 0).rgb, kLuma);
     float sw = dot(texelFetch(uScene, p + ivec2(-1, -1), 0).rgb, kLuma);
@@ -163,7 +166,7 @@ void main() {
     vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
-    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec2 uv = fc * uTexel;
     vec4 c = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0) + textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0));
     fragColor = vec4(c.rgb, 1.0);
 }
@@ -251,7 +254,7 @@ struct GpuMesh {
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
-    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1;
+    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1;
 };
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
@@ -269,6 +272,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.bgBottom = glGetUniformLocation(p.id, "uBgBottom");
     p.viewportH = glGetUniformLocation(p.id, "uViewportH");
     p.flipY = glGetUniformLocation(p.id, "uFlipY");
+    p.flipH = glGetUniformLocation(p.id, "uFlipH");
     p.fog = glGetUniformLocation(p.id, "uFog");
     return true;
 }
@@ -321,10 +325,10 @@ struct GlesRenderer::Impl {
     void Resolve(int width, int height);
     int PostPass(int width, int height);
 
-    // Per-frame look. Into the texture without smoothing the scene is drawn upside down
-    // (drawViewProj): the window's rows run top down, and a blit that turns it over is a plain
-    // copy of rows, where an upright one costs a software rasteriser a pass over every pixel.
-    // (The smoothing, whose filtered reads are not the same upside down, reads it upright.)
+    // Per-frame look. Into the texture the scene is drawn upside down (drawViewProj): the
+    // window's rows run top down, and a blit that turns it over is a plain copy of rows, where an
+    // upright one costs a software rasteriser a pass over every pixel. The smoothing reads the
+    // texture where each window pixel lies in it and works there.
     Mat4 viewProj, drawViewProj;
     bool flipY = false;
     Vector3 camPos, camRight, camUp, camForward;
@@ -486,6 +490,7 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, postColor);
     glUseProgram(post.id);
     glUniform2f(post.texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
+    glUniform1f(post.flipH, flipY ? static_cast<float>(height) : 0.f);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -777,7 +782,7 @@ void GlesRenderer::Draw(int width, int height) {
     int calls = 0;
     if (cam) {
         const bool post = target == Impl::Target::Texture;
-        s.BeginView(*cam, width, height, post && !s.smoothFrame);
+        s.BeginView(*cam, width, height, post);
         const Material* backgroundMat = s.CollectItems();
         s.drawSky = s.BeginBackground(backgroundMat, *cam, post);
         if (post && s.drawSky) calls += s.SkyFill();
