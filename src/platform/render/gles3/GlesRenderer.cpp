@@ -821,16 +821,36 @@ void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height, boo
 // Grows the meshes' part of the screen by a mesh's box placed by `rows`; a box reaching behind
 // the camera may cover any of it.
 void GlesRenderer::Impl::AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]) {
+    float world[8][4];
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (int corner = 0; corner < 8; ++corner) {
         const float local[3] = {b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
                                 b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
                                 b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
-        float world[4] = {0, 0, 0, 1};
-        for (int i = 0; i < 3; ++i)
-            world[i] = rows[i][0] * local[0] + rows[i][1] * local[1] + rows[i][2] * local[2] + rows[i][3];
+        float* w = world[corner];
+        w[3] = 1;
+        for (int i = 0; i < 3; ++i) {
+            w[i] = rows[i][0] * local[0] + rows[i][1] * local[1] + rows[i][2] * local[2] + rows[i][3];
+            lo[i] = corner == 0 ? w[i] : std::min(lo[i], w[i]);
+            hi[i] = corner == 0 ? w[i] : std::max(hi[i], w[i]);
+        }
+    }
+    // Wholly past the end of the fog, every vertex of it is the sky's colour: no edge to smooth.
+    if (RenderWorld::fog()) {
+        const float cam[3] = {camPos.x, camPos.y, camPos.z};
+        float d2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float d = std::max({0.f, lo[i] - cam[i], cam[i] - hi[i]});
+            d2 += d * d;
+        }
+        const float end = std::max(RenderWorld::fogEnd(), RenderWorld::fogStart() + 0.01f);
+        if (d2 > end * end) return;
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+        const float* w = world[corner];
         float clip[4] = {};
         for (int i = 0; i < 4; ++i)
-            for (int k = 0; k < 4; ++k) clip[i] += viewProj.at(i, k) * world[k];
+            for (int k = 0; k < 4; ++k) clip[i] += viewProj.at(i, k) * w[k];
         if (clip[3] <= 1e-4f) {
             meshLo[0] = meshLo[1] = -1;
             meshHi[0] = meshHi[1] = 1;
