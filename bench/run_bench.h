@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "bench_kit.h"
 
 extern char** environ;
 
@@ -94,10 +97,6 @@ inline Result Run(const Program& program, const std::vector<std::string>& args, 
     return r;
 }
 
-inline double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+inline double Median(std::vector<double> v) { return benchkit::Percentile(std::move(v), 0.5); }
 
 }  // namespace runbench

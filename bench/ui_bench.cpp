@@ -41,6 +41,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 
+#include "bench_kit.h"
+
 #if TOLVANE_WINDOW
 #include "platform/device/PngFile.h"
 #include "platform/device/ScreenCapture.h"
@@ -53,14 +55,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
+using benchkit::Clock;
+using benchkit::Ms;
+using benchkit::Percentile;
 
 std::string ScreenJson() {
     std::ifstream in(fs::path(__FILE__).parent_path() / "ui_screen.json");
@@ -138,16 +135,9 @@ void BM_UiPassAlone(benchmark::State& state) {
     SdlWindow window;
     SdlWindow::Settings settings;
     settings.vsync = false;
-    std::string error;
-    if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
     GlesRenderer renderer;
-    if (!renderer.Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!benchkit::OpenDrawing(state, window, renderer, settings)) return;
+    std::string error;
     SettingsStore store("");
     std::optional<Engine> engine;
     Begin(engine, store);
@@ -180,16 +170,9 @@ void BM_UiOverLevel(benchmark::State& state) {
     SdlWindow window;
     SdlWindow::Settings settings;
     settings.vsync = false;
-    std::string error;
-    if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
     GlesRenderer renderer;
-    if (!renderer.Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!benchkit::OpenDrawing(state, window, renderer, settings)) return;
+    std::string error;
     renderer.multisample(-1);
     SettingsStore store("");
     std::optional<Engine> engine;
@@ -249,16 +232,9 @@ void BM_UiScreenshots(benchmark::State& state) {
             settings.vsync = false;
             settings.width = 540 * scale;
             settings.height = 960 * scale;
-            std::string error;
-            if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
-                state.SkipWithError(("no window: " + error).c_str());
-                return;
-            }
             GlesRenderer renderer;
-            if (!renderer.Init(error)) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
+            if (!benchkit::OpenDrawing(state, window, renderer, settings)) return;
+            std::string error;
             SettingsStore store("");
             std::optional<Engine> engine;
             Begin(engine, store);

@@ -91,16 +91,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::llround(p * static_cast<double>(v.size() - 1))));
-    return v[i];
-}
+using benchkit::Clock;
+using benchkit::Ms;
+using benchkit::Percentile;
 
 // The game's engine on `store`, reading the assets under TOLVANE_ASSETS when it is set.
 Engine::Settings EngineSettings(SettingsStore& store) {
@@ -136,16 +129,9 @@ void BM_LevelFrame(benchmark::State& state) {
     settings.vsync = false;
     settings.width = static_cast<int>(state.range(1));
     settings.height = static_cast<int>(state.range(2));
-    std::string error;
-    if (window.Open(settings, error) != SdlWindow::OpenResult::Ok) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
     GlesRenderer renderer;
-    if (!renderer.Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!benchkit::OpenDrawing(state, window, renderer, settings)) return;
+    std::string error;
     SetSmoothing(renderer, static_cast<int>(state.range(0)));
     SettingsStore store("");
     Engine engine(EngineSettings(store));
