@@ -84,17 +84,7 @@ protected:
         r->sharedMaterial = std::move(mat);
         return r;
     }
-    Picture Draw() {
-        window_.PollEvents();
-        int w = 0, h = 0;
-        window_.drawableSize(w, h);
-        renderer_.Draw(w, h);
-        Picture p;
-        std::string error;
-        EXPECT_TRUE(renderer_.ReadPixels(p.width, p.height, p.rgb, error)) << error;
-        window_.Swap();
-        return p;
-    }
+    Picture Draw() { return windowtest::DrawPicture(window_, renderer_); }
     // Frames through the engine, drawing in its draw step.
     void RunFrames(int n) {
         Engine::hooks().draw = [this] {

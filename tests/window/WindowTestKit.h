@@ -11,6 +11,7 @@
 
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/math/Color.h"
+#include "platform/render/gles3/GlesRenderer.h"
 
 namespace windowtest {
 
@@ -97,6 +98,19 @@ inline bool SkyLike(Rgb p, Rgb sky, double most = 0.4) {
     const double tr = t(p.r, sky.r), tg = t(p.g, sky.g), tb = t(p.b, sky.b);
     const double lo = std::fmin(tr, std::fmin(tg, tb)), hi = std::fmax(tr, std::fmax(tg, tb));
     return lo > -0.03 && hi < most && hi - lo < 0.06;
+}
+
+// One frame drawn into the window, read back as a picture, then shown.
+inline Picture DrawPicture(platform::SdlWindow& window, platform::GlesRenderer& renderer) {
+    window.PollEvents();
+    int w = 0, h = 0;
+    window.drawableSize(w, h);
+    renderer.Draw(w, h);
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(renderer.ReadPixels(p.width, p.height, p.rgb, error)) << error;
+    window.Swap();
+    return p;
 }
 
 }  // namespace windowtest
