@@ -10,6 +10,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/device/RatingPrompt.h"
 #include "platform/input/Input.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Button.h"
@@ -176,6 +177,23 @@ bool Autoplayer::TapAfter(const char* name, double wait, double now) {
     return true;
 }
 
+bool Autoplayer::FeedRatingQuestion() {
+    if (!platform::RatingPrompt::IsOpen()) {
+        ratingSince_ = -1;
+        return false;
+    }
+    const double now = platform::Time::timeAsDouble();
+    if (ratingSince_ < 0) ratingSince_ = now;
+    platform::Vector2 center;
+    if (now - ratingSince_ >= kPanelLook - 1e-9 && platform::EventSystem::ControlCenter("DialogLater", center)) {
+        platform::Input::Move(center);
+        platform::Input::Press();
+        platform::Input::Release();
+        ratingSince_ = now;
+    }
+    return true;
+}
+
 bool Autoplayer::FeedHome() {
     const ViewManager* views = ViewManager::Instance.get();
     const HomeViewController* home = views ? views->HomeViewController() : nullptr;
@@ -290,7 +308,7 @@ void Autoplayer::Feed() {
     IngameManager* level = IngameManager::Instance.get();
     CountEndedLevel(level);
     // Under a full-screen ad the player waits for it to end; a screen takes taps, not holds.
-    if (platform::AdNetworks::Showing() || FeedHome() || FeedRevive(level) || FeedEndScreen()) {
+    if (platform::AdNetworks::Showing() || FeedRatingQuestion() || FeedHome() || FeedRevive(level) || FeedEndScreen()) {
         if (holding_) platform::Input::Release();
         holding_ = false;
         return;

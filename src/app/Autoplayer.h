@@ -17,8 +17,9 @@ class IngameManager;
 //   long    beyond the far edge (an overshoot)
 //   random  one of the four for each road, drawn from its own generator seeded by --seed, so
 //           the game's own random sequence is the same as with a human player
-// On the home screen it acts as a player would once the screen has settled: the first time in a
-// run it opens the daily reward, claims it when it can be claimed and closes the panel; then it
+// A rating question (in a window) it answers "later". On the home screen it acts as a player
+// would once the screen has settled: the first time in a run it opens the daily reward, claims
+// it when it can be claimed and closes the panel; then it
 // presses play and picks the first environment of the picker. In a level it takes a revive
 // when one is offered (in random mode it sometimes declines); at the end of a level it doubles
 // the coins when a video is offered, claims them and plays on. Once `levels` levels have ended
@@ -41,6 +42,8 @@ private:
     // The road length (scale along its growth axis) to release at, for this frame's step.
     float PlanLength(const IngameManager& level, const RoadPathController& road, float step);
     Mode Draw();
+    // True while the rating question is up; once it has settled, it answers "later".
+    bool FeedRatingQuestion();
     // True while the home screen is up (it goes through it once per showing).
     bool FeedHome();
     // Taps the control named `name` once `wait` seconds have passed since the step began, and
@@ -63,6 +66,7 @@ private:
     HomeStep homeStep_ = HomeStep::Look;
     bool dailyVisited_ = false;  // once per run
     double reviveSince_ = -1;
+    double ratingSince_ = -1;  // game time the rating question was first seen up, -1: not up
     bool reviveTapped_ = false;
     double endSince_ = -1;
     bool doubleTapped_ = false;
