@@ -201,9 +201,9 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)
     ->ArgNames({"aa", "w", "h", "play"})
     ->ArgsProduct({{-1, 0, 1, 4}, {540}, {960}, {0}})
-    ->ArgsProduct({{-1, 0}, {1080}, {1920}, {0}})
+    ->ArgsProduct({{-1, 0, 1}, {1080}, {1920}, {0}})
     ->ArgsProduct({{-1, 0, 1}, {540}, {960}, {1}})
-    ->ArgsProduct({{-1, 0}, {1080}, {1920}, {1}})
+    ->ArgsProduct({{-1, 0, 1}, {1080}, {1920}, {1}})
     ->Iterations(1800)
     ->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshEdges.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -141,34 +142,40 @@ void main() {
 }
 )";
 
-// The post pass where there is no multisampling: the scene, sky included, was drawn into a
-// texture and copied into the window by a blit (no shading); this pass then smooths edges over
-// the meshes' part of the screen only (five reads a pixel are the dearest thing a software
-// rasteriser does here). Edges are found from the luma of the four diagonal neighbours; two
-// filtered reads along the edge blend across it. Where the four agree the offset is zero and
-// both reads hit the pixel itself; the sky's gradient runs along y only, so it gives no more
-// than a sideways offset too small to move a filtered read: flat areas and the sky stay exact.
-const char* kPostFS = R"(#version 300 es
-precision mediump float;
+// The smoothing where there is no multisampling: the scene, sky included, was drawn into a
+// texture and copied into the window by a blit (no shading); then the edges where the meshes'
+// look changes are drawn over the copy as quads two pixels across, each pixel knowing how far
+// its centre lies from the edge. The one the edge runs through takes in the colour across the
+// edge as much as the edge covers it there: one filtered read along the pixel's column (or row).
+// The pixels of the quad the edge does not reach are left alone, and so is everything off the
+// edges, at no cost.
+const char* kEdgeVS = R"(#version 300 es
+layout(location = 0) in vec4 aEdge;  // window pixels x, y; signed distance across; across is x (1) or y (0)
+uniform vec2 uScreen;
+out highp float vAcross;
+flat out float vAxis;
+void main() {
+    vAcross = aEdge.z;
+    vAxis = aEdge.w;
+    gl_Position = vec4(aEdge.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeFS = R"(#version 300 es
+precision highp float;
+in highp float vAcross;
+flat in float vAxis;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
-out vec4 fragColor;
-const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 uniform float uFlipH;  // the scene lies upside down in its texture: its height, else 0
+out vec4 fragColor;
 void main() {
-    // Where this pixel lies in the texture; the smoothing is worked out there.
-    vec2 fc = vec2(gl_FragCoord.x, abs(uFlipH - gl_FragCoord.y));
-    ivec2 p = ivec2(fc);
-    float nw = dot(texelFetch(uScene, p + ivec2(-1, 1), 0).rgb, kLuma);
-    float ne = dot(texelFetch(uScene, p + ivec2(1, 1), 0).rgb, kLuma);
-    float sw = dot(texelFetch(uScene, p + ivec2(-1, -1), 0).rgb, kLuma);
-    float se = dot(texelFetch(uScene, p + ivec2(1, -1), 0).rgb, kLuma);
-    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
-    vec2 uv = fc * uTexel;
-    vec4 c = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0) + textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0));
-    fragColor = vec4(c.rgb, 1.0);
+    // How much of this pixel lies across the edge; the read moves that far toward it.
+    float cover = 0.5 - abs(vAcross);
+    if (cover <= 0.0) discard;
+    float step = vAcross < 0.0 ? cover : -cover;
+    vec2 fc = gl_FragCoord.xy + (vAxis > 0.5 ? vec2(step, 0.0) : vec2(0.0, step));
+    fragColor = vec4(textureLod(uScene, vec2(fc.x, abs(uFlipH - fc.y)) * uTexel, 0.0).rgb, 1.0);
 }
 )";
 
@@ -232,6 +239,7 @@ struct Item {
     MeshRenderer* renderer;  // this frame only
     const Mesh* mesh;
     uint8_t pass;
+    bool edges;  // its edges are smoothed: this frame is, and it is not wholly past the end of the fog
     float depth;
     Instance instance;
 };
@@ -249,12 +257,21 @@ struct GpuMesh {
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    // Its edges in the renderer's list, made when a smoothed frame first shows this version.
+    uint32_t edgesFirst = 0, edgesCount = 0;
+    uint64_t edgesVersion = 0;
+};
+
+struct EdgeVertex {
+    float x, y;    // window pixels
+    float across;  // signed distance from the edge, in pixels across it
+    float axis;    // 1: across is x, 0: across is y
 };
 
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
-    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1;
+    GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1, screen = -1;
 };
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
@@ -273,6 +290,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.viewportH = glGetUniformLocation(p.id, "uViewportH");
     p.flipY = glGetUniformLocation(p.id, "uFlipY");
     p.flipH = glGetUniformLocation(p.id, "uFlipH");
+    p.screen = glGetUniformLocation(p.id, "uScreen");
     p.fog = glGetUniformLocation(p.id, "uFog");
     return true;
 }
@@ -281,10 +299,15 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
 
 struct GlesRenderer::Impl {
     bool ready = false;
-    Program mesh, simple, background, post, skyFill;
-    // The meshes' part of the screen this frame, in normalised device coordinates.
-    float meshLo[2] = {0, 0}, meshHi[2] = {0, 0};
+    Program mesh, simple, background, edge, skyFill;
     GLuint emptyVao = 0;
+    GLuint edgeVao = 0;
+    GlesStream edgeVbo;
+    std::vector<EdgeVertex> edgeVerts;
+    // The edges of the meshes shown, one after another; when full it starts again, and the
+    // meshes shown after that make theirs anew.
+    std::vector<MeshEdges::Edge> edgeList;
+    MeshEdges edgeBuilder;
     GlesStream instanceVbo;
     GLuint instanceBuffer = 0;  // this frame's
     GLuint simpleVao = 0;
@@ -340,7 +363,9 @@ struct GlesRenderer::Impl {
 
     // The passes of one frame, in order.
     void BeginView(const Camera& cam, int width, int height, bool flip);
-    void AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]);
+    [[nodiscard]] bool PastFog(const Bounds& b, const float (&rows)[3][4]) const;
+    void AddEdges(const Item& item, float width, float height);
+    void AddEdgeQuad(float x0, float y0, float x1, float y1);
     const Material* CollectItems();
     bool BeginBackground(const Material* backgroundMat, const Camera& cam, bool post);
     bool drawSky = false;
@@ -462,7 +487,7 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
 }
 
 // The scene's texture into the window by a blit, which a software rasteriser does as a plain
-// copy, then, if this frame is smoothed, the smoothing over the meshes' part of the screen.
+// copy, then, if this frame is smoothed, the meshes' edges over it.
 int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -474,29 +499,117 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     if (!smoothFrame) return 0;
-    // A pixel's reads reach one pixel around it, the blend four more along an edge.
-    const int x0 = std::max(0, static_cast<int>((meshLo[0] * 0.5f + 0.5f) * static_cast<float>(width)) - 4);
-    const int y0 = std::max(0, static_cast<int>((meshLo[1] * 0.5f + 0.5f) * static_cast<float>(height)) - 4);
-    const int x1 = std::min(width, static_cast<int>((meshHi[0] * 0.5f + 0.5f) * static_cast<float>(width)) + 5);
-    const int y1 = std::min(height, static_cast<int>((meshHi[1] * 0.5f + 0.5f) * static_cast<float>(height)) + 5);
-    if (x1 <= x0 || y1 <= y0) return 0;
+    edgeVerts.clear();
+    for (const Item& item : items)
+        if (item.edges) AddEdges(item, static_cast<float>(width), static_cast<float>(height));
+    if (edgeVerts.empty()) return 0;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, postColor);
-    glUseProgram(post.id);
-    glUniform2f(post.texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
-    glUniform1f(post.flipH, flipY ? static_cast<float>(height) : 0.f);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(edge.id);
+    glUniform2f(edge.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(edge.texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
+    glUniform1f(edge.flipH, flipY ? static_cast<float>(height) : 0.f);
+    glBindVertexArray(edgeVao);
+    edgeVbo.Write(GL_ARRAY_BUFFER, edgeVerts.data(), static_cast<GLsizeiptr>(edgeVerts.size() * sizeof(EdgeVertex)));
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(EdgeVertex), nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(edgeVerts.size()));
     glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     return 1;
+}
+
+// The edges of one mesh that face the camera, as quads in window pixels. An edge is cut where
+// it passes behind the camera.
+void GlesRenderer::Impl::AddEdges(const Item& item, float width, float height) {
+    const uint32_t slot = item.mesh->gpuHandle;
+    if (slot == 0 || slot > meshes.size()) return;
+    GpuMesh& g = meshes[slot - 1];
+    if (g.edgesVersion != g.version) {
+        if (edgeList.size() + item.mesh->indices.size() > edgeList.capacity()) {
+            edgeList.clear();
+            for (GpuMesh& other : meshes) other.edgesVersion = 0;
+        }
+        g.edgesFirst = static_cast<uint32_t>(edgeList.size());
+        edgeBuilder.Build(*item.mesh, edgeList);
+        g.edgesCount = static_cast<uint32_t>(edgeList.size()) - g.edgesFirst;
+        g.edgesVersion = g.version;
+    }
+    const float(&r)[3][4] = item.instance.row;
+    // The camera in the mesh's own space, for which side of each face it is on.
+    const float c00 = r[1][1] * r[2][2] - r[1][2] * r[2][1], c01 = r[1][2] * r[2][0] - r[1][0] * r[2][2],
+                c02 = r[1][0] * r[2][1] - r[1][1] * r[2][0];
+    const float det = r[0][0] * c00 + r[0][1] * c01 + r[0][2] * c02;
+    if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
+    const float inv = 1.f / det;
+    const float d[3] = {camPos.x - r[0][3], camPos.y - r[1][3], camPos.z - r[2][3]};
+    const float c10 = r[0][2] * r[2][1] - r[0][1] * r[2][2], c11 = r[0][0] * r[2][2] - r[0][2] * r[2][0],
+                c12 = r[0][1] * r[2][0] - r[0][0] * r[2][1];
+    const float c20 = r[0][1] * r[1][2] - r[0][2] * r[1][1], c21 = r[0][2] * r[1][0] - r[0][0] * r[1][2],
+                c22 = r[0][0] * r[1][1] - r[0][1] * r[1][0];
+    const Vector3 eye{(c00 * d[0] + c10 * d[1] + c20 * d[2]) * inv, (c01 * d[0] + c11 * d[1] + c21 * d[2]) * inv,
+                      (c02 * d[0] + c12 * d[1] + c22 * d[2]) * inv};
+    Mat4 model;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) model.at(row, col) = r[row][col];
+    model.at(3, 3) = 1;
+    const Mat4 mvp = Multiply(viewProj, model);
+    auto clip = [&](const Vector3& p, float(&c)[4]) {
+        for (int i = 0; i < 4; ++i) c[i] = mvp.at(i, 0) * p.x + mvp.at(i, 1) * p.y + mvp.at(i, 2) * p.z + mvp.at(i, 3);
+    };
+    for (uint32_t k = g.edgesFirst; k < g.edgesFirst + g.edgesCount; ++k) {
+        const MeshEdges::Edge& e = edgeList[k];
+        if (!MeshEdges::Seen(e, eye)) continue;
+        float a[4], b[4];
+        clip(e.a, a);
+        clip(e.b, b);
+        // In front of the near plane: z > -w.
+        const float da = a[2] + a[3], db = b[2] + b[3];
+        if (da <= 0 && db <= 0) continue;
+        if (da < 0 || db < 0) {
+            float(&out)[4] = da < 0 ? a : b;
+            const float t = da / (da - db);
+            for (int i = 0; i < 4; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
+        }
+        if (a[3] <= 1e-6f || b[3] <= 1e-6f) continue;
+        const float ax = (a[0] / a[3] * 0.5f + 0.5f) * width, ay = (a[1] / a[3] * 0.5f + 0.5f) * height;
+        const float bx = (b[0] / b[3] * 0.5f + 0.5f) * width, by = (b[1] / b[3] * 0.5f + 0.5f) * height;
+        if ((ax < -1 && bx < -1) || (ay < -1 && by < -1) || (ax > width + 1 && bx > width + 1) ||
+            (ay > height + 1 && by > height + 1))
+            continue;
+        AddEdgeQuad(ax, ay, bx, by);
+    }
+}
+
+// A quad along the edge from (x0, y0) to (x1, y1), a pixel to each side of it across its
+// steeper axis and half a pixel past its ends, carrying each corner's distance from the edge.
+void GlesRenderer::Impl::AddEdgeQuad(float x0, float y0, float x1, float y1) {
+    const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
+    // Along is the axis the edge runs on most, across the other one.
+    float u0 = steep ? y0 : x0, v0 = steep ? x0 : y0, u1 = steep ? y1 : x1, v1 = steep ? x1 : y1;
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    if (u1 - u0 < 1e-3f) return;  // a point, seen end on
+    const float slope = (v1 - v0) / (u1 - u0);
+    u0 -= 0.5f;
+    v0 -= 0.5f * slope;
+    u1 += 0.5f;
+    v1 += 0.5f * slope;
+    const float axis = steep ? 1.f : 0.f;
+    auto put = [&](float u, float v, float across) {
+        edgeVerts.push_back(steep ? EdgeVertex{v, u, across, axis} : EdgeVertex{u, v, across, axis});
+    };
+    put(u0, v0 - 1, -1);
+    put(u0, v0 + 1, 1);
+    put(u1, v1 - 1, -1);
+    put(u0, v0 + 1, 1);
+    put(u1, v1 + 1, 1);
+    put(u1, v1 - 1, -1);
 }
 
 void GlesRenderer::Impl::Resolve(int width, int height) {
@@ -556,12 +669,20 @@ bool GlesRenderer::Init(std::string& error) {
     if (!Link(s.mesh, kMeshVS, kFogFS, error)) return false;
     if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
     if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
-    if (!Link(s.post, kBackgroundVS, kPostFS, error)) return false;
+    if (!Link(s.edge, kEdgeVS, kEdgeFS, error)) return false;
     if (!Link(s.skyFill, kSkyFillVS, kSkyFillFS, error)) return false;
-    glUseProgram(s.post.id);
-    glUniform1i(glGetUniformLocation(s.post.id, "uScene"), 0);
+    glUseProgram(s.edge.id);
+    glUniform1i(glGetUniformLocation(s.edge.id, "uScene"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &s.emptyVao);
+    glGenVertexArrays(1, &s.edgeVao);
+    glBindVertexArray(s.edgeVao);
+    glEnableVertexAttribArray(0);
+    glBindVertexArray(0);
+    s.edgeVbo.Init();
+    s.edgeVerts.reserve(6 * 4096);
+    s.edgeList.reserve(32768);
+    s.edgeBuilder.Reserve(16384);
     s.instanceVbo.Init();
     glGenVertexArrays(1, &s.simpleVao);
     s.simpleVbo.Init();
@@ -607,9 +728,11 @@ void GlesRenderer::Shutdown() {
     glDeleteProgram(s.mesh.id);
     glDeleteProgram(s.simple.id);
     glDeleteProgram(s.background.id);
-    glDeleteProgram(s.post.id);
+    glDeleteProgram(s.edge.id);
     glDeleteProgram(s.skyFill.id);
     glDeleteVertexArrays(1, &s.emptyVao);
+    glDeleteVertexArrays(1, &s.edgeVao);
+    s.edgeVbo.Shutdown();
     glDeleteVertexArrays(1, &s.simpleVao);
     s.instanceVbo.Shutdown();
     s.simpleVbo.Shutdown();
@@ -818,58 +941,35 @@ void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height, boo
     viewportH = height;
 }
 
-// Grows the meshes' part of the screen by a mesh's box placed by `rows`; a box reaching behind
-// the camera may cover any of it.
-void GlesRenderer::Impl::AddToScreenBounds(const Bounds& b, const float (&rows)[3][4]) {
-    float world[8][4];
+// Wholly past the end of the fog, every vertex of the mesh whose box `rows` place is the sky's
+// colour: it has no edge to smooth.
+bool GlesRenderer::Impl::PastFog(const Bounds& b, const float (&rows)[3][4]) const {
+    if (!RenderWorld::fog()) return false;
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (int corner = 0; corner < 8; ++corner) {
         const float local[3] = {b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
                                 b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
                                 b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
-        float* w = world[corner];
-        w[3] = 1;
         for (int i = 0; i < 3; ++i) {
-            w[i] = rows[i][0] * local[0] + rows[i][1] * local[1] + rows[i][2] * local[2] + rows[i][3];
-            lo[i] = corner == 0 ? w[i] : std::min(lo[i], w[i]);
-            hi[i] = corner == 0 ? w[i] : std::max(hi[i], w[i]);
+            const float w = rows[i][0] * local[0] + rows[i][1] * local[1] + rows[i][2] * local[2] + rows[i][3];
+            lo[i] = corner == 0 ? w : std::min(lo[i], w);
+            hi[i] = corner == 0 ? w : std::max(hi[i], w);
         }
     }
-    // Wholly past the end of the fog, every vertex of it is the sky's colour: no edge to smooth.
-    if (RenderWorld::fog()) {
-        const float cam[3] = {camPos.x, camPos.y, camPos.z};
-        float d2 = 0;
-        for (int i = 0; i < 3; ++i) {
-            const float d = std::max({0.f, lo[i] - cam[i], cam[i] - hi[i]});
-            d2 += d * d;
-        }
-        const float end = std::max(RenderWorld::fogEnd(), RenderWorld::fogStart() + 0.01f);
-        if (d2 > end * end) return;
+    const float cam[3] = {camPos.x, camPos.y, camPos.z};
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float d = std::max({0.f, lo[i] - cam[i], cam[i] - hi[i]});
+        d2 += d * d;
     }
-    for (int corner = 0; corner < 8; ++corner) {
-        const float* w = world[corner];
-        float clip[4] = {};
-        for (int i = 0; i < 4; ++i)
-            for (int k = 0; k < 4; ++k) clip[i] += viewProj.at(i, k) * w[k];
-        if (clip[3] <= 1e-4f) {
-            meshLo[0] = meshLo[1] = -1;
-            meshHi[0] = meshHi[1] = 1;
-            return;
-        }
-        for (int i = 0; i < 2; ++i) {
-            const float ndc = std::clamp(clip[i] / clip[3], -1.f, 1.f);
-            meshLo[i] = std::min(meshLo[i], ndc);
-            meshHi[i] = std::max(meshHi[i], ndc);
-        }
-    }
+    const float end = std::max(RenderWorld::fogEnd(), RenderWorld::fogStart() + 0.01f);
+    return d2 > end * end;
 }
 
 // What there is to draw; returns the background material, whose tint becomes the sky.
 const Material* GlesRenderer::Impl::CollectItems() {
     const Material* backgroundMat = nullptr;
     items.clear();
-    meshLo[0] = meshLo[1] = 1;
-    meshHi[0] = meshHi[1] = -1;
     for (MeshRenderer* r : RenderWorld::renderers()) {
         if (!r->visible()) continue;
         const Material* mat = r->drawMaterial();
@@ -899,8 +999,8 @@ const Material* GlesRenderer::Impl::CollectItems() {
         item.instance.color[1] = c.g;
         item.instance.color[2] = c.b;
         item.instance.color[3] = c.a;
+        item.edges = smoothFrame && !PastFog(r->mesh->bounds(), rows);
         items.push_back(item);
-        AddToScreenBounds(r->mesh->bounds(), rows);
     }
     return backgroundMat;
 }
