@@ -89,10 +89,11 @@ uniform vec3 uBgTop;
 uniform vec3 uBgBottom;
 uniform float uViewportH;
 uniform vec2 uFlipY;  // (1, 0), or (-1, height) where the scene is drawn upside down
+uniform vec4 uDim;    // a backdrop of the UI folded in: rgb * a + rgb of it (the sky comes dimmed)
 out vec4 fragColor;
 void main() {
     vec3 bg = mix(uBgBottom, uBgTop, clamp((uFlipY.x * gl_FragCoord.y + uFlipY.y) / uViewportH, 0.0, 1.0));
-    fragColor = vec4(mix(vColor.rgb, bg, vFog), vColor.a);
+    fragColor = vec4(mix(vColor.rgb * uDim.a + uDim.rgb, bg, vFog), vColor.a);
 }
 )";
 
@@ -272,6 +273,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
     GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1, screen = -1;
+    GLint dim = -1;
 };
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
@@ -292,6 +294,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.flipH = glGetUniformLocation(p.id, "uFlipH");
     p.screen = glGetUniformLocation(p.id, "uScreen");
     p.fog = glGetUniformLocation(p.id, "uFog");
+    p.dim = glGetUniformLocation(p.id, "uDim");
     return true;
 }
 
@@ -360,6 +363,8 @@ struct GlesRenderer::Impl {
 
     GlesUiPass ui;
     int uiDrawCalls = 0;
+    // What the UI's backdrops do to the scene under them this frame, drawn in rather than over it.
+    GlesUiPass::Dim dim;
 
     // The passes of one frame, in order.
     void BeginView(const Camera& cam, int width, int height, bool flip);
@@ -817,6 +822,7 @@ void GlesRenderer::Impl::SetShared(const Program& p) const {
     glUniform3f(p.bgTop, bgTop.r, bgTop.g, bgTop.b);
     glUniform3f(p.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
     glUniform1f(p.viewportH, static_cast<float>(viewportH));
+    glUniform4f(p.dim, dim.add[0], dim.add[1], dim.add[2], dim.scale);
     glUniform3f(p.fog, RenderWorld::fogStart(), std::max(RenderWorld::fogEnd(), RenderWorld::fogStart() + 0.01f),
                 RenderWorld::fog() ? 1.f : 0.f);
 }
@@ -897,6 +903,8 @@ void GlesRenderer::Draw(int width, int height) {
     }
     if (++s.frames % 300 == 0) s.CollectGarbage();
     Camera* cam = Camera::main();
+    // The UI is laid out first: a backdrop over the whole screen is folded into the scene.
+    s.dim = s.ui.Prepare(width, height);
     const Impl::Target target = s.BindTarget(width, height);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -914,10 +922,10 @@ void GlesRenderer::Draw(int width, int height) {
         if (post) calls += s.PostPass(width, height);
     } else {
         if (target == Impl::Target::Texture) glBindFramebuffer(GL_FRAMEBUFFER, 0);  // nothing to smooth
-        glClearColor(0, 0, 0, 1);
+        glClearColor(s.dim.add[0], s.dim.add[1], s.dim.add[2], 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    s.uiDrawCalls = s.ui.Draw(width, height);
+    s.uiDrawCalls = s.ui.Draw();
     calls += s.uiDrawCalls;
     if (target == Impl::Target::Multisampled) s.Resolve(width, height);
     RenderWorld::drawCalls(calls);
@@ -1016,6 +1024,11 @@ bool GlesRenderer::Impl::BeginBackground(const Material* backgroundMat, const Ca
         bgBottom = Color::Lerp(tint, Color::white(), 0.35f);
     } else {
         bgTop = bgBottom = cam.backgroundColor;
+    }
+    for (Color* c : {&bgTop, &bgBottom}) {
+        c->r = c->r * dim.scale + dim.add[0];
+        c->g = c->g * dim.scale + dim.add[1];
+        c->b = c->b * dim.scale + dim.add[2];
     }
     glClearColor(bgTop.r, bgTop.g, bgTop.b, 1);
     glClear(backgroundMat && post ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -9,7 +9,8 @@ namespace platform {
 // Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: opaque
 // meshes batched by mesh and mode (one instanced draw per batch) front to back, the background
 // behind them, then transparent meshes back to front, then trails and particles, each kind in
-// one draw, then the UI of every canvas over all of it (GlesUiPass).
+// one draw, then the UI of every canvas over all of it (GlesUiPass; a backdrop of plain colour
+// over the whole screen is not blended over it but drawn into the scene's colours).
 // The same code runs on desktop GL ES and on Android.
 class GlesRenderer {
 public:

@@ -49,9 +49,11 @@ in vec2 vUv;
 in vec4 vColor;
 flat in float vLod;
 uniform sampler2D uTex;
+uniform vec4 uDim;  // a backdrop drawn later, folded in: rgb * a + (rgb of it) * alpha
 out vec4 fragColor;
 void main() {
-    fragColor = textureLod(uTex, vUv, vLod) * vColor;
+    vec4 c = textureLod(uTex, vUv, vLod) * vColor;
+    fragColor = vec4(c.rgb * uDim.a + uDim.rgb * c.a, c.a);
 }
 )";
 
@@ -66,6 +68,14 @@ constexpr int kPageLevels = 12;  // 2048 down to 1
 // is a texel: a block of colour drawn small reads white there, fading into the empty page at
 // very small sizes, as from a mipmap of the whole page.
 constexpr int kWhiteCorner = 64;
+
+// Where the white block is read: its centre.
+constexpr float kWhiteU = (static_cast<float>(kPage) - kWhite * 0.5f) / static_cast<float>(kPage);
+constexpr float kWhiteV = kWhite * 0.5f / static_cast<float>(kPage);
+// Backdrops folded into what is under them, at most this many in one frame; more are drawn.
+constexpr int kMostFolded = 4;
+// The white block reads white up to this level; smaller ones fade.
+constexpr float kWhiteLod = 2.f;
 
 // The vertex layout of the UI stream, pointed at the buffer bound to GL_ARRAY_BUFFER.
 void PointAttributes() {
@@ -173,7 +183,64 @@ struct GlesUiPass::Impl {
     UiMeshBuilder mesh;
     std::vector<uint8_t> pixels;
     long long drawn = 0;
+    GLint dim = -1;
+    int width = 0, height = 0;
+    // The backdrops left out of this frame's stream, lowest first: the quad, and what the
+    // quads before it are drawn with (it and every folded one above it).
+    struct Folded {
+        int quad = 0;
+        Dim under;
+    };
+    Folded folded[kMostFolded];
+    int foldedCount = 0;
+    void FindBackdrops();
 };
+
+namespace {
+
+// `over` applied after `under`.
+GlesUiPass::Dim Then(const GlesUiPass::Dim& under, const GlesUiPass::Dim& over) {
+    GlesUiPass::Dim d;
+    d.scale = over.scale * under.scale;
+    for (int i = 0; i < 3; ++i) d.add[i] = over.scale * under.add[i] + over.add[i];
+    return d;
+}
+
+}  // namespace
+
+// Quads of the white texel over the whole screen. Their colour is premultiplied, so blending
+// one over x gives rgb + (1 - alpha) * x.
+void GlesUiPass::Impl::FindBackdrops() {
+    foldedCount = 0;
+    const auto solid = static_cast<int>(page);
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    Dim dims[kMostFolded];
+    size_t batch = 0;
+    const size_t quadCount = mesh.indices.size() / 6;
+    for (size_t q = 0; q < quadCount && foldedCount < kMostFolded; ++q) {
+        const int index = static_cast<int>(q * 6);
+        while (batch < mesh.batches.size() && index >= mesh.batches[batch].firstIndex + mesh.batches[batch].indexCount)
+            ++batch;
+        if (batch == mesh.batches.size()) break;
+        if (mesh.batches[batch].textures[0] != solid) continue;
+        const UiMeshBuilder::Vertex* v = &mesh.vertices[q * 4];
+        if (v[0].x > 0 || v[0].y > 0 || v[2].x < w || v[2].y < h || v[0].lod > kWhiteLod) continue;
+        bool plain = true;
+        for (int k = 0; k < 4; ++k) plain = plain && v[k].u == kWhiteU && v[k].v == kWhiteV;
+        if (!plain) continue;
+        Dim& d = dims[foldedCount];
+        d.scale = 1.f - static_cast<float>(v[0].a) / 255.f;
+        d.add[0] = static_cast<float>(v[0].r) / 255.f;
+        d.add[1] = static_cast<float>(v[0].g) / 255.f;
+        d.add[2] = static_cast<float>(v[0].b) / 255.f;
+        folded[foldedCount++].quad = static_cast<int>(q);
+    }
+    Dim above;
+    for (int j = foldedCount - 1; j >= 0; --j) {
+        above = Then(dims[j], above);
+        folded[j].under = above;
+    }
+}
 
 GlesUiPass::GlesUiPass() : impl_(std::make_unique<Impl>()) {}
 GlesUiPass::~GlesUiPass() { SpriteLibrary::StopListening(this); }
@@ -187,6 +254,7 @@ bool GlesUiPass::Init(std::string& error) {
     s.program = LinkShaderProgram(kUiVS, kUiFS, "UI", error);
     if (!s.program) return false;
     s.screen = glGetUniformLocation(s.program, "uScreen");
+    s.dim = glGetUniformLocation(s.program, "uDim");
     glUseProgram(s.program);
     glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
     glUseProgram(0);
@@ -248,15 +316,24 @@ void GlesUiPass::Shutdown() {
     s.ready = false;
 }
 
-int GlesUiPass::Draw(int width, int height) {
+GlesUiPass::Dim GlesUiPass::Prepare(int width, int height) {
     Impl& s = *impl_;
-    if (!s.ready) return 0;
+    s.foldedCount = 0;
+    s.width = width;
+    s.height = height;
+    if (!s.ready) return {};
     Canvas::LayoutAll(width, height);
     // The first frame is shown as soon as it can be; from the second on, a little of each frame
     // readies the glyphs of the views not shown yet.
     if (s.drawn++ > 0) s.mesh.Warm(*this, width, height, kWarmSecondsPerFrame);
     s.mesh.Build(Canvas::elements(), *this);
-    if (s.mesh.batches.empty() || s.mesh.indices.empty()) return 0;
+    s.FindBackdrops();
+    return s.foldedCount ? s.folded[0].under : Dim{};
+}
+
+int GlesUiPass::Draw() {
+    Impl& s = *impl_;
+    if (!s.ready || s.mesh.batches.empty() || s.mesh.indices.empty()) return 0;
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -265,21 +342,41 @@ int GlesUiPass::Draw(int width, int height) {
     // Premultiplied colour; the framebuffer's alpha stays 1 for the compositor.
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(s.program);
-    glUniform2f(s.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(s.screen, static_cast<float>(s.width), static_cast<float>(s.height));
     glBindVertexArray(s.vao);
     s.vbo.Write(GL_ARRAY_BUFFER, s.mesh.vertices.data(),
                 static_cast<GLsizeiptr>(s.mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
     PointAttributes();
     s.ibo.Write(GL_ELEMENT_ARRAY_BUFFER, s.mesh.indices.data(),
                 static_cast<GLsizeiptr>(s.mesh.indices.size() * sizeof(uint32_t)));
+    // Each folded backdrop ends a run of quads drawn with its dim and is itself skipped.
+    int next = 0;
+    auto useDim = [&s, &next] {
+        const Dim d = next < s.foldedCount ? s.folded[next].under : Dim{};
+        glUniform4f(s.dim, d.add[0], d.add[1], d.add[2], d.scale);
+    };
+    useDim();
     int calls = 0;
     for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
         if (b.indexCount == 0) continue;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(b.textures[0]));
-        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
-        ++calls;
+        const int end = b.firstIndex + b.indexCount;
+        for (int at = b.firstIndex; at < end;) {
+            const int skip = next < s.foldedCount ? s.folded[next].quad * 6 : end;
+            const int stop = std::min(skip, end);
+            if (stop > at) {
+                glDrawElements(GL_TRIANGLES, stop - at, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<size_t>(at) * sizeof(uint32_t)));
+                ++calls;
+            }
+            at = stop;
+            if (at == skip && at < end) {
+                at += 6;
+                ++next;
+                useDim();
+            }
+        }
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -331,8 +428,8 @@ int GlesUiPass::AtlasTexture(int index, float& texelSize) {
 
 void GlesUiPass::SolidTexel(int& texture, float& u, float& v) {
     texture = static_cast<int>(impl_->page);
-    u = (static_cast<float>(kPage) - kWhite * 0.5f) / static_cast<float>(kPage);
-    v = kWhite * 0.5f / static_cast<float>(kPage);
+    u = kWhiteU;
+    v = kWhiteV;
 }
 int GlesUiPass::Font(const std::string& path) { return impl_->glyphs.Font(path); }
 UiBackend::FontMetrics GlesUiPass::Metrics(int font, int pixelSize) { return impl_->glyphs.Metrics(font, pixelSize); }

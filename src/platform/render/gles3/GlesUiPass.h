@@ -10,19 +10,33 @@ namespace platform {
 // 3D scene in one stream of quads, batched by texture, without depth. The first sprite atlas,
 // the glyphs and a white texel share one texture, so a screen of them is one draw. Needs a
 // current GL ES 3.0 context.
+//
+// A block of plain colour over the whole screen (the backdrop dimming the level behind a
+// panel) would be blended over every pixel; instead it is left out and what it would do to the
+// pixels under it, x -> scale * x + add, is done where they are drawn: by the scene's shaders
+// and, for quads drawn before it, by the UI's.
 class GlesUiPass : public UiBackend {
 public:
+    // x -> scale * x + add for each colour channel; the identity where nothing is folded.
+    struct Dim {
+        float scale = 1;
+        float add[3] = {0, 0, 0};
+    };
+
     GlesUiPass();
     ~GlesUiPass() override;
     GlesUiPass(const GlesUiPass&) = delete;
     GlesUiPass& operator=(const GlesUiPass&) = delete;
 
     bool Init(std::string& error);
-    // Draws the UI into the bound framebuffer; returns the draw calls it made.
-    int Draw(int width, int height);
+    // Lays the UI out for the viewport and builds its stream; returns what the scene under it
+    // must be drawn with, the backdrops it folded (they are not drawn).
+    Dim Prepare(int width, int height);
+    // Draws the stream of the last Prepare into the bound framebuffer; returns the draw calls.
+    int Draw();
     void Shutdown();
 
-    // The last Draw: batches, quads and texts laid out again.
+    // The last Prepare: quads and texts laid out again, the area of its quads.
     [[nodiscard]] int quads() const;
     [[nodiscard]] int textLayouts() const;
     [[nodiscard]] double coveredPixels() const;
