@@ -16,6 +16,9 @@
 #include "platform/device/PngFile.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesRenderer.h"
 #include "platform/render/gles3/Mipmap.h"
@@ -36,12 +39,16 @@ const char* const kScreen = R"([
     {"name": "Red", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
                                     "anchoredPosition": [40, -40], "sizeDelta": [200, 200]},
                                    {"type": "Image", "color": [1, 0, 0, 1]}]},
+    {"name": "Shade", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                                                      {"type": "Image", "color": [0.2, 0.6, 1, 0.5]}]},
     {"name": "Glass", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
                                       "anchoredPosition": [140, -140], "sizeDelta": [200, 200]},
                                      {"type": "Image", "color": [0, 0, 1, 0.5]}]},
     {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
                                     "anchoredPosition": [100, 0], "sizeDelta": [800, 60]},
                                    {"type": "Image", "color": [0, 1, 0, 1], "fillAmount": 0.25}]},
+    {"name": "Dim", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                                                    {"type": "Image", "color": "#00000066"}]},
     {"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
                                       "anchoredPosition": [0, 100], "sizeDelta": [800, 400]},
                                      {"type": "Image", "sprite": "button", "imageType": "Sliced", "color": "#ffffff"}],
@@ -218,6 +225,75 @@ TEST_F(UiRenderTest, TheUiIsDrawnOverTheSceneInItsOwnDraw) {
     EXPECT_LE(Distance(p.at(300, 100), ToRgb({0.1f, 0.2f, 0.3f, 1})), 3) << "the sky where there is no UI";
     EXPECT_EQ(RenderWorld::drawCalls(), renderer_.uiDrawCalls()) << "a sky without a background mesh is a clear";
     EXPECT_LE(renderer_.uiDrawCalls(), 4);
+}
+
+// A block of plain colour over the whole screen is drawn into the scene and the quads under it
+// rather than blended over them; the picture must be the one blending gives. The same block two
+// pixels short of the top is blended as any quad: that is the picture to match below the top.
+TEST_F(UiRenderTest, ABackdropOverTheWholeScreenLooksAsIfBlendedOverTheSceneAndTheQuadsUnderIt) {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<Camera>()->fieldOfView = 60;
+    auto object = [](const char* name, Vector3 at, Vector3 size, Color color, Material::Mode mode) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().position(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = std::make_shared<Mesh>();
+        r->mesh->AddBox({}, size, Color::white());
+        auto m = std::make_shared<Material>();
+        m->color(color);
+        m->mode = mode;
+        if (mode == Material::Mode::Background) m->SetColor("_TintColor", color);
+        r->sharedMaterial = m;
+    };
+    object("Sky", {0, 0, 50}, {1, 1, 1}, {0.2f, 0.4f, 0.6f, 1}, Material::Mode::Background);
+    object("Box", {1, 0, 12}, {3, 3, 3}, {1, 0.5f, 0, 1}, Material::Mode::Opaque);
+    object("Glass", {-1, 1, 8}, {2, 2, 0.1f}, {0, 1, 0, 0.5f}, Material::Mode::Transparent);
+    RenderWorld::fog(true);  // the box half melted into the sky
+    RenderWorld::fogStart(5);
+    RenderWorld::fogEnd(25);
+
+    const struct {
+        const char* what;
+        std::vector<const char*> backdrops;
+        int draws;  // of the UI, with the backdrops folded in
+    } cases[] = {
+        {"a dark one over the squares and the bar, under the panel", {"Canvas/Dim"}, 2},
+        {"a coloured one between the red square and the glass", {"Canvas/Shade"}, 2},
+        {"both, with quads between them", {"Canvas/Shade", "Canvas/Dim"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto show = [&](bool wholeScreen) {
+            for (const char* path : c.backdrops) {
+                GameObject* go = Find(path);
+                go->SetActive(true);
+                auto* rect = go->GetComponent<RectTransform>();
+                rect->pivot = {0.5f, 0};
+                rect->sizeDelta = {0, wholeScreen ? 0.f : -4.f};
+            }
+        };
+        show(false);
+        const Picture blended = Draw();
+        EXPECT_EQ(renderer_.uiDrawCalls(), 1) << "short of the top, every backdrop is a quad of the one draw";
+        show(true);
+        const Picture folded = Draw();
+        EXPECT_EQ(renderer_.uiDrawCalls(), c.draws) << "each folded backdrop ends a draw";
+        int worst = 0, wx = 0, wy = 0;
+        for (int y = 4; y < folded.height; ++y)
+            for (int x = 0; x < folded.width; ++x) {
+                const Rgb a = folded.at(x, y), b = blended.at(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d > worst) {
+                    worst = d;
+                    wx = x;
+                    wy = y;
+                }
+            }
+        EXPECT_LE(worst, 2) << "at " << wx << "," << wy;
+        EXPECT_GT(Distance(folded.at(300, 0), blended.at(300, 0)), 40) << "the top row: dimmed, or not covered";
+        for (const char* path : c.backdrops) Find(path)->SetActive(false);
+    }
 }
 
 }  // namespace
