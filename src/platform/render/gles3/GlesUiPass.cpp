@@ -49,11 +49,38 @@ in vec2 vUv;
 in vec4 vColor;
 flat in float vLod;
 uniform sampler2D uTex;
-uniform vec4 uDim;  // a backdrop drawn later, folded in: rgb * a + (rgb of it) * alpha
+out vec4 fragColor;
+void main() {
+    fragColor = textureLod(uTex, vUv, vLod) * vColor;
+}
+)";
+
+// Quads under a backdrop that is folded into what is under it: its dim, premultiplied.
+const char* kUiDimFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in float vLod;
+uniform sampler2D uTex;
+uniform vec4 uDim;  // the backdrop's colour (rgb) and what it leaves of what is under it (a)
 out vec4 fragColor;
 void main() {
     vec4 c = textureLod(uTex, vUv, vLod) * vColor;
     fragColor = vec4(c.rgb * uDim.a + uDim.rgb * c.a, c.a);
+}
+)";
+
+// Quads that all read level 0 unfiltered (at a canvas scale of 1, every glyph and sprite):
+// through a sampler that never filters, the same pixels as kUiFS gives them. A plain read and
+// nothing after it, with one filter for all, is what a software rasteriser draws fastest.
+const char* kUiLevel0FS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
 }
 )";
 
@@ -163,10 +190,28 @@ void UploadSharedAtlas(const AtlasPixels& px) {
 
 }  // namespace
 
+struct UiProgram {
+    GLuint id = 0;
+    GLint screen = -1, dim = -1;
+    bool Link(const char* fs, std::string& error) {
+        id = LinkShaderProgram(kUiVS, fs, "UI", error);
+        if (!id) return false;
+        screen = glGetUniformLocation(id, "uScreen");
+        dim = glGetUniformLocation(id, "uDim");
+        glUseProgram(id);
+        glUniform1i(glGetUniformLocation(id, "uTex"), 0);
+        glUseProgram(0);
+        return true;
+    }
+};
+
+// The level the shared page's filter picks for a quad's lod: 0 unfiltered between 0 and 0.5.
+bool ReadsLevel0(float lod) { return lod > 0 && lod < 0.5f; }
+
 struct GlesUiPass::Impl {
     bool ready = false;
-    GLuint program = 0;
-    GLint screen = -1;
+    UiProgram general, dimmed, level0;
+    GLuint unfiltered = 0;  // sampler for level0
     GLuint vao = 0;
     GlesStream vbo, ibo;
     GLuint page = 0;
@@ -183,7 +228,6 @@ struct GlesUiPass::Impl {
     UiMeshBuilder mesh;
     std::vector<uint8_t> pixels;
     long long drawn = 0;
-    GLint dim = -1;
     int width = 0, height = 0;
     // The backdrops left out of this frame's stream, lowest first: the quad, and what the
     // quads before it are drawn with (it and every folded one above it).
@@ -251,13 +295,13 @@ double GlesUiPass::coveredPixels() const { return impl_->mesh.coveredPixels; }
 
 bool GlesUiPass::Init(std::string& error) {
     Impl& s = *impl_;
-    s.program = LinkShaderProgram(kUiVS, kUiFS, "UI", error);
-    if (!s.program) return false;
-    s.screen = glGetUniformLocation(s.program, "uScreen");
-    s.dim = glGetUniformLocation(s.program, "uDim");
-    glUseProgram(s.program);
-    glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
-    glUseProgram(0);
+    if (!s.general.Link(kUiFS, error) || !s.dimmed.Link(kUiDimFS, error) || !s.level0.Link(kUiLevel0FS, error))
+        return false;
+    glGenSamplers(1, &s.unfiltered);
+    glSamplerParameteri(s.unfiltered, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(s.unfiltered, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(s.unfiltered, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(s.unfiltered, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenVertexArrays(1, &s.vao);
     s.vbo.Init();
@@ -312,7 +356,8 @@ void GlesUiPass::Shutdown() {
     s.vbo.Shutdown();
     s.ibo.Shutdown();
     glDeleteVertexArrays(1, &s.vao);
-    glDeleteProgram(s.program);
+    for (const UiProgram* p : {&s.general, &s.dimmed, &s.level0}) glDeleteProgram(p->id);
+    glDeleteSamplers(1, &s.unfiltered);
     s.ready = false;
 }
 
@@ -341,43 +386,49 @@ int GlesUiPass::Draw() {
     glEnable(GL_BLEND);
     // Premultiplied colour; the framebuffer's alpha stays 1 for the compositor.
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUseProgram(s.program);
-    glUniform2f(s.screen, static_cast<float>(s.width), static_cast<float>(s.height));
     glBindVertexArray(s.vao);
     s.vbo.Write(GL_ARRAY_BUFFER, s.mesh.vertices.data(),
                 static_cast<GLsizeiptr>(s.mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
     PointAttributes();
     s.ibo.Write(GL_ELEMENT_ARRAY_BUFFER, s.mesh.indices.data(),
                 static_cast<GLsizeiptr>(s.mesh.indices.size() * sizeof(uint32_t)));
+    glActiveTexture(GL_TEXTURE0);
+    const UiProgram* bound = nullptr;
+    int calls = 0;
+    // Quads [from, to) of the stream; `under`: the dim of the backdrops above them, if any.
+    auto draw = [&](int from, int to, const Dim* under) {
+        bool level0 = !under;
+        for (int q = from; q < to && level0; ++q) level0 = ReadsLevel0(s.mesh.vertices[static_cast<size_t>(q) * 4].lod);
+        const UiProgram* p = under ? &s.dimmed : level0 ? &s.level0 : &s.general;
+        if (p != bound) {
+            glUseProgram(p->id);
+            glUniform2f(p->screen, static_cast<float>(s.width), static_cast<float>(s.height));
+            glBindSampler(0, level0 ? s.unfiltered : 0);
+            bound = p;
+        }
+        if (under) glUniform4f(p->dim, under->add[0], under->add[1], under->add[2], under->scale);
+        glDrawElements(GL_TRIANGLES, (to - from) * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(from) * 6 * sizeof(uint32_t)));
+        ++calls;
+    };
     // Each folded backdrop ends a run of quads drawn with its dim and is itself skipped.
     int next = 0;
-    auto useDim = [&s, &next] {
-        const Dim d = next < s.foldedCount ? s.folded[next].under : Dim{};
-        glUniform4f(s.dim, d.add[0], d.add[1], d.add[2], d.scale);
-    };
-    useDim();
-    int calls = 0;
     for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
         if (b.indexCount == 0) continue;
-        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(b.textures[0]));
-        const int end = b.firstIndex + b.indexCount;
-        for (int at = b.firstIndex; at < end;) {
-            const int skip = next < s.foldedCount ? s.folded[next].quad * 6 : end;
+        const int end = (b.firstIndex + b.indexCount) / 6;
+        for (int at = b.firstIndex / 6; at < end;) {
+            const int skip = next < s.foldedCount ? s.folded[next].quad : end;
             const int stop = std::min(skip, end);
-            if (stop > at) {
-                glDrawElements(GL_TRIANGLES, stop - at, GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(static_cast<size_t>(at) * sizeof(uint32_t)));
-                ++calls;
-            }
+            if (stop > at) draw(at, stop, next < s.foldedCount ? &s.folded[next].under : nullptr);
             at = stop;
             if (at == skip && at < end) {
-                at += 6;
+                ++at;
                 ++next;
-                useDim();
             }
         }
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
