@@ -237,7 +237,11 @@ struct GlesUiPass::Impl {
     };
     Folded folded[kMostFolded];
     int foldedCount = 0;
+    bool programsWarm = false;
     void FindBackdrops();
+    void Begin();
+    void End();
+    void WarmPrograms();
 };
 
 namespace {
@@ -254,6 +258,45 @@ GlesUiPass::Dim Then(const GlesUiPass::Dim& under, const GlesUiPass::Dim& over) 
 
 // Quads of the white texel over the whole screen. Their colour is premultiplied, so blending
 // one over x gives rgb + (1 - alpha) * x.
+// The state the stream is drawn with, and the stream uploaded.
+void GlesUiPass::Impl::Begin() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Premultiplied colour; the framebuffer's alpha stays 1 for the compositor.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glBindVertexArray(vao);
+    vbo.Write(GL_ARRAY_BUFFER, mesh.vertices.data(),
+              static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
+    PointAttributes();
+    ibo.Write(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(),
+              static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)));
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlesUiPass::Impl::End() {
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+// A driver may build each program for the state it meets at its first draw; a software
+// rasteriser compiles it then, a long frame. One quad through each, before the scene covers it,
+// so that the frame a screen first needs one (a panel growing in, a backdrop) is not that frame.
+void GlesUiPass::Impl::WarmPrograms() {
+    programsWarm = true;
+    Begin();
+    glBindTexture(GL_TEXTURE_2D, page);
+    for (const UiProgram* p : {&general, &dimmed, &level0}) {
+        glUseProgram(p->id);
+        glBindSampler(0, p == &level0 ? unfiltered : 0);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+    End();
+}
+
 void GlesUiPass::Impl::FindBackdrops() {
     foldedCount = 0;
     const auto solid = static_cast<int>(page);
@@ -373,28 +416,24 @@ GlesUiPass::Dim GlesUiPass::Prepare(int width, int height) {
     if (s.drawn++ > 0) s.mesh.Warm(*this, width, height, kWarmSecondsPerFrame);
     s.mesh.Build(Canvas::elements(), *this);
     s.FindBackdrops();
+    // Not in the first frame: it is shown as soon as it can be.
+    if (!s.programsWarm && s.drawn > 1 && !s.mesh.indices.empty() &&
+        s.mesh.batches[0].textures[0] == static_cast<int>(s.page))
+        s.WarmPrograms();
     return s.foldedCount ? s.folded[0].under : Dim{};
 }
 
 int GlesUiPass::Draw() {
     Impl& s = *impl_;
     if (!s.ready || s.mesh.batches.empty() || s.mesh.indices.empty()) return 0;
-
-    glDisable(GL_DEPTH_TEST);
+    s.Begin();
+    const UiProgram* bound = nullptr;
+    int calls = 0;
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     // Premultiplied colour; the framebuffer's alpha stays 1 for the compositor.
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glBindVertexArray(s.vao);
-    s.vbo.Write(GL_ARRAY_BUFFER, s.mesh.vertices.data(),
-                static_cast<GLsizeiptr>(s.mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
-    PointAttributes();
-    s.ibo.Write(GL_ELEMENT_ARRAY_BUFFER, s.mesh.indices.data(),
-                static_cast<GLsizeiptr>(s.mesh.indices.size() * sizeof(uint32_t)));
-    glActiveTexture(GL_TEXTURE0);
-    const UiProgram* bound = nullptr;
-    int calls = 0;
     // Quads [from, to) of the stream; `under`: the dim of the backdrops above them, if any.
     auto draw = [&](int from, int to, const Dim* under) {
         bool level0 = !under;
@@ -428,10 +467,7 @@ int GlesUiPass::Draw() {
             }
         }
     }
-    glBindSampler(0, 0);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    s.End();
     return calls;
 }
 
