@@ -256,8 +256,6 @@ GlesUiPass::Dim Then(const GlesUiPass::Dim& under, const GlesUiPass::Dim& over) 
 
 }  // namespace
 
-// Quads of the white texel over the whole screen. Their colour is premultiplied, so blending
-// one over x gives rgb + (1 - alpha) * x.
 // The state the stream is drawn with, and the stream uploaded.
 void GlesUiPass::Impl::Begin() {
     glDisable(GL_DEPTH_TEST);
@@ -297,6 +295,8 @@ void GlesUiPass::Impl::WarmPrograms() {
     End();
 }
 
+// Quads of the white texel over the whole screen. Their colour is premultiplied, so blending
+// one over x gives rgb + (1 - alpha) * x.
 void GlesUiPass::Impl::FindBackdrops() {
     foldedCount = 0;
     const auto solid = static_cast<int>(page);
@@ -429,11 +429,6 @@ int GlesUiPass::Draw() {
     s.Begin();
     const UiProgram* bound = nullptr;
     int calls = 0;
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    // Premultiplied colour; the framebuffer's alpha stays 1 for the compositor.
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     // Quads [from, to) of the stream; `under`: the dim of the backdrops above them, if any.
     auto draw = [&](int from, int to, const Dim* under) {
         bool level0 = !under;
