@@ -28,21 +28,21 @@ void MeshEdges::Build(const Mesh& mesh, std::vector<Edge>& out) {
     const auto& idx = mesh.indices;
     if (v.empty() || idx.size() < 3) return;
 
-    // One id per distinct corner.
+    // One id per distinct corner: the vertices sorted by their rounded place, worked out once.
     auto& order = order_;
     auto& corner = corner_;
     order.resize(v.size());
     corner.resize(v.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto key = [&](uint32_t i) {
+    for (uint32_t i = 0; i < order.size(); ++i) {
         const Vector3& p = v[i].position;
-        return std::tuple{std::lround(p.x / kWeld), std::lround(p.y / kWeld), std::lround(p.z / kWeld)};
-    };
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+        order[i] = {std::lround(p.x / kWeld), std::lround(p.y / kWeld), std::lround(p.z / kWeld), i};
+    }
+    auto place = [](const Corner& c) { return std::tie(c.x, c.y, c.z); };
+    std::sort(order.begin(), order.end(), [&](const Corner& a, const Corner& b) { return place(a) < place(b); });
     uint32_t id = 0;
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && key(order[k]) != key(order[k - 1])) ++id;
-        corner[order[k]] = id;
+        if (k > 0 && place(order[k]) != place(order[k - 1])) ++id;
+        corner[order[k].vertex] = id;
     }
 
     const size_t faces = idx.size() / 3;

@@ -36,7 +36,12 @@ private:
         uint32_t lo, hi;  // welded corners
         uint32_t face;
     };
-    std::vector<uint32_t> order_, corner_;
+    struct Corner {
+        long x, y, z;  // the place, rounded to the weld
+        uint32_t vertex;
+    };
+    std::vector<Corner> order_;
+    std::vector<uint32_t> corner_;
     std::vector<Vector3> normal_;
     std::vector<Side> sides_;
 };
