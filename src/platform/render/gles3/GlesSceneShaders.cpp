@@ -1,0 +1,156 @@
+#include "platform/render/gles3/GlesSceneShaders.h"
+
+namespace platform::gles {
+
+// Meshes: per-vertex colour, flat normals, lit per vertex (faces are flat, so this is flat
+// shading). How much fog a vertex gets is worked out per vertex too; the pixel only mixes
+// toward the sky gradient behind it, so far objects melt into the sky exactly and a software
+// rasteriser pays little per pixel.
+const char* const kMeshVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+uniform float uOpaque;
+uniform vec3 uFog;  // start, end, on
+out vec4 vColor;
+out float vFog;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    // The rows hold the linear part L; inverse(transpose(L)) keeps normals right under scaling.
+    vec3 n = normalize(inverse(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz)) * aNormal);
+    vec3 lit = min(uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0), vec3(1.0));
+    lit = mix(lit, vec3(1.0), uUnlit);
+    vColor = aColor * iColor;
+    vColor.rgb *= lit;
+    vColor.a = max(vColor.a, uOpaque);
+    vFog = uFog.z * smoothstep(uFog.x, uFog.y, distance(world, uCamPos));
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+// Trails and particles: coloured vertices already in world space, unlit.
+const char* const kSimpleVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uFog;  // start, end, on
+out vec4 vColor;
+out float vFog;
+void main() {
+    vColor = aColor;
+    vFog = uFog.z * smoothstep(uFog.x, uFog.y, distance(aPos, uCamPos));
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kFogFS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in float vFog;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform float uViewportH;
+uniform vec2 uFlipY;  // (1, 0), or (-1, height) where the scene is drawn upside down
+uniform vec4 uDim;    // a backdrop of the UI folded in: rgb * a + rgb of it (the sky comes dimmed)
+out vec4 fragColor;
+void main() {
+    vec3 bg = mix(uBgBottom, uBgTop, clamp((uFlipY.x * gl_FragCoord.y + uFlipY.y) / uViewportH, 0.0, 1.0));
+    fragColor = vec4(mix(vColor.rgb * uDim.a + uDim.rgb, bg, vFog), vColor.a);
+}
+)";
+
+// A full-screen triangle from gl_VertexID, no vertex buffer, on the far plane: drawn after the
+// opaque meshes with the depth test, the sky only fills what they left uncovered.
+const char* const kBackgroundVS = R"(#version 300 es
+out float vY;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vY = p.y;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* const kBackgroundFS = R"(#version 300 es
+precision mediump float;
+in float vY;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uBgBottom, uBgTop, clamp(vY, 0.0, 1.0)), 1.0);
+}
+)";
+
+// The sky of the post pass's texture: two triangles over all of it, the gradient interpolated
+// from the corners. Into a target without depth, with nothing but a colour to interpolate,
+// a software rasteriser fills it by its fast span path instead of shading every pixel.
+const char* const kSkyFillVS = R"(#version 300 es
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+out vec4 vColor;
+void main() {
+    int i = gl_VertexID;
+    vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+    vColor = vec4(mix(uBgBottom, uBgTop, p.y), 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFillFS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// The smoothing where there is no multisampling: the scene, sky included, was drawn into a
+// texture and copied into the window by a blit (no shading); then the edges where the meshes'
+// look changes are drawn over the copy as quads two pixels across, each pixel knowing how far
+// its centre lies from the edge. The one the edge runs through takes in the colour across the
+// edge as much as the edge covers it there: one filtered read along the pixel's column (or row).
+// The pixels of the quad the edge does not reach are left alone, and so is everything off the
+// edges, at no cost.
+const char* const kEdgeVS = R"(#version 300 es
+layout(location = 0) in vec4 aEdge;  // window pixels x, y; signed distance across; across is x (1) or y (0)
+uniform vec2 uScreen;
+out highp float vAcross;
+flat out float vAxis;
+void main() {
+    vAcross = aEdge.z;
+    vAxis = aEdge.w;
+    gl_Position = vec4(aEdge.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kEdgeFS = R"(#version 300 es
+precision highp float;
+in highp float vAcross;
+flat in float vAxis;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform float uFlipH;  // the scene lies upside down in its texture: its height, else 0
+out vec4 fragColor;
+void main() {
+    // How much of this pixel lies across the edge; the read moves that far toward it.
+    float cover = 0.5 - abs(vAcross);
+    if (cover <= 0.0) discard;
+    float step = vAcross < 0.0 ? cover : -cover;
+    vec2 fc = gl_FragCoord.xy + (vAxis > 0.5 ? vec2(step, 0.0) : vec2(0.0, step));
+    fragColor = vec4(textureLod(uScene, vec2(fc.x, abs(uFlipH - fc.y)) * uTexel, 0.0).rgb, 1.0);
+}
+)";
+}  // namespace platform::gles

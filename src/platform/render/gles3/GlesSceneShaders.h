@@ -1,0 +1,16 @@
+#pragma once
+
+namespace platform::gles {
+
+// The scene's GLSL ES 3.0 programs (the UI's are GlesUiPass's own).
+extern const char* const kMeshVS;
+extern const char* const kSimpleVS;
+extern const char* const kFogFS;
+extern const char* const kBackgroundVS;
+extern const char* const kBackgroundFS;
+extern const char* const kSkyFillVS;
+extern const char* const kSkyFillFS;
+extern const char* const kEdgeVS;
+extern const char* const kEdgeFS;
+
+}  // namespace platform::gles
