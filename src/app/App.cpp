@@ -24,6 +24,7 @@
 #include "platform/input/PointerScript.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
 
 using namespace platform;
 
@@ -102,6 +103,10 @@ int RunApp(const Options& o) {
     settings.headless = o.headless;
     window.Provide(settings);
     Engine engine(settings);
+    // The UI lays out on the run's screen from the first frame, headless too (a window then
+    // follows its drawable as it polls). Points are taken as pixels: no window here is scaled.
+    Screen::SetSize(o.windowWidth ? o.windowWidth : 540, o.windowHeight ? o.windowHeight : 960);
+    Screen::SetSafeAreaInsets(o.safeLeft, o.safeBottom, o.safeRight, o.safeTop);
     AdNetworks::SetCommandLine(o.ads);
 
     const std::string first = FirstScene(o);

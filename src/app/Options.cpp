@@ -27,7 +27,7 @@ const char* Options::Usage() {
     return "usage: tolvane [--headless] [--data-dir DIR] [--seed N] [--fps N] [--frames N | --seconds S]\n"
            "               [--scene NAME] [--script FILE] [--autoplay[=center|edge|short|long|random]]\n"
            "               [--levels N] [--trace] [--screenshot T:PATH] [--ads SPEC]\n"
-           "               [--window WxH]\n"
+           "               [--window WxH] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
            "               [--now \"YYYY-MM-DD HH:MM:SS\"] [--push-message SENDER]\n";
 }
 
@@ -110,6 +110,24 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
                 return error.empty() ? (error = "--window needs WIDTHxHEIGHT, each from 64 to 8192", false) : false;
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (arg == "--safe-area") {
+            float edge[4] = {};
+            bool ok = value(v);
+            size_t from = 0;
+            for (int k = 0; ok && k < 4; ++k) {
+                const size_t comma = k < 3 ? v.find(',', from) : v.size();
+                ok = comma != std::string::npos && ParseNumber(v.substr(from, comma - from), edge[k]) &&
+                     std::isfinite(edge[k]) && edge[k] >= 0 && edge[k] <= 8192;
+                from = comma + 1;
+            }
+            if (!ok)
+                return error.empty()
+                           ? (error = "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in points, each from 0 to 8192", false)
+                           : false;
+            o.safeTop = edge[0];
+            o.safeBottom = edge[1];
+            o.safeLeft = edge[2];
+            o.safeRight = edge[3];
         } else if (arg == "--now") {
             if (!value(v) || !platform::ParseNowOption(v, o.now.emplace(), error)) return false;
         } else if (arg == "--push-message") {
@@ -118,6 +136,13 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    // What is left inside the edges must be a screen (the default window is 540 x 960).
+    const float w = o.windowWidth ? static_cast<float>(o.windowWidth) : 540.f;
+    const float h = o.windowHeight ? static_cast<float>(o.windowHeight) : 960.f;
+    if (o.safeLeft + o.safeRight > w * 0.5f || o.safeTop + o.safeBottom > h * 0.5f) {
+        error = "--safe-area leaves less than half of the window inside it";
+        return false;
     }
     if (o.frames && o.seconds) {
         error = "--frames and --seconds both say how long to run; give one";

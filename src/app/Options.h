@@ -20,7 +20,9 @@ struct Options {
     std::optional<int> levels;
     bool trace = false;
     int windowWidth = 0, windowHeight = 0;  // --window WxH; 0: the portrait default
-    std::string ads;                        // the simulated ad networks, checked by the parser
+    // --safe-area TOP,BOTTOM,LEFT,RIGHT: the edges a notch or a home indicator covers, in points.
+    float safeTop = 0, safeBottom = 0, safeLeft = 0, safeRight = 0;
+    std::string ads;  // the simulated ad networks, checked by the parser
     struct Shot {
         double time;
         std::string path;

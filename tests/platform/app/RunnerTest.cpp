@@ -160,6 +160,12 @@ TEST_F(RunnerTest, OptionsThatCannotEndAreRefused) {
         {"--seconds 1 --window 1080", "--window needs"},
         {"--seconds 1 --window 0x1920", "--window needs"},
         {"--seconds 1 --window 1080x99999", "--window needs"},
+        {"--seconds 1 --safe-area 100,50,0", "--safe-area needs"},
+        {"--seconds 1 --safe-area 100,50,0,-1", "--safe-area needs"},
+        {"--seconds 1 --safe-area 100,nan,0,0", "--safe-area needs"},
+        {"--seconds 1 --safe-area 100,50,0,0,0", "--safe-area needs"},
+        {"--seconds 1 --window 1080x1920 --safe-area 600,400,0,0", "--safe-area leaves"},
+        {"--seconds 1 --safe-area 0,0,200,100", "--safe-area leaves"},
         {"--frames 10 --seconds 1", "--frames and --seconds"},
         {"--seconds 1 --screenshot nan:" + Quote((dir_ / "x.png").string()), "--screenshot needs"},
         {"--seconds 1 --script " + Quote(folder.string()), "is a folder"},
@@ -175,6 +181,35 @@ TEST_F(RunnerTest, OptionsThatCannotEndAreRefused) {
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// The screen's size and safe area move the UI and the view, never the game: the autoplayer taps
+// the same controls wherever they are laid out.
+TEST_F(RunnerTest, TheTraceIsTheSameAtEveryWindowSizeAndSafeArea) {
+    const std::string args = "--headless --autoplay=random --levels 3 --seed 5 --trace --now \"2026-03-07 10:00:00\"";
+    const Outcome base = Tolvane(args + " --window 540x960" + DataDir("base"));
+    ASSERT_EQ(base.status, 0) << base.err;
+    ASSERT_NE(base.out.find("\"event\":\"claim\""), std::string::npos) << "the run reached an end screen";
+    const char* screens[] = {"--window 1080x1920", "--window 1080x2400 --safe-area 100,50,0,0", "--window 1536x2048",
+                             "--window 1280x720"};
+    int n = 0;
+    for (const char* screen : screens) {
+        SCOPED_TRACE(screen);
+        const std::string data = "run" + std::to_string(n++);
+        const Outcome r = Tolvane(args + " " + screen + DataDir(data.c_str()));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, base.out);
+    }
+}
+
+// Headless lays the UI out on the --window size, as a window of that size does: a press where
+// the play button lies at 1080 x 1920 (pixels from the bottom left) presses it.
+TEST_F(RunnerTest, AHeadlessRunLaysTheUiOutOnItsWindowSize) {
+    const fs::path script = Write("play.script", "1.8 press 540 490\n1.85 release 540 490\n");
+    Outcome r =
+        Tolvane("--headless --trace --seconds 2.5 --window 1080x1920 --script " + Quote(script.string()) + DataDir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"event\":\"button\",\"name\":\"PlayButton\""), std::string::npos) << r.out;
 }
 
 TEST_F(RunnerTest, ScriptPressAndReleaseMayNameAPosition) {
