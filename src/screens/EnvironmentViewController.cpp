@@ -99,6 +99,9 @@ void EnvironmentItemController::UnlockBtn() {
 }
 
 void EnvironmentItemController::SelectBtn() {
+    // A tap on the lock overlay reaches the cell's own button: a locked environment plays only
+    // once it is bought.
+    if (unlockPrice != 0 && !IsUnlocked()) return;
     ViewManager* views = ViewManager::Instance.get();
     if (views) views->PlayClickButtonSound();
     IngameManager::SetPillarSurfaceType(pillarSurfaceType);

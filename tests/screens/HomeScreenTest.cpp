@@ -11,9 +11,11 @@
 #include "level/IngameManager.h"
 #include "level/PillarController.h"
 #include "platform/content/ContentError.h"
+#include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "screens/DailyRewardViewController.h"
 #include "screens/EnvironmentViewController.h"
@@ -172,6 +174,48 @@ TEST_F(HomeScreenTest, PickerCellsFreeAffordableAndUnlocked) {
     EXPECT_EQ(Prefs::GetInt("GLACIER"), 1);
     ice->UnlockBtn();  // a second press charges nothing
     EXPECT_EQ(wallet->TotalCoins(), 0);
+}
+
+// A finger on a locked cell lands on its lock overlay: nothing is bought and nothing plays; a free
+// cell and one just unlocked start the level.
+TEST_F(HomeScreenTest, ATapOnALockedEnvironmentSelectsNothing) {
+    auto tap = [](const char* control) {
+        platform::Vector2 center;
+        if (!platform::EventSystem::ControlCenter(control, center)) return false;
+        platform::Input::Move(center);
+        platform::Input::Press();
+        platform::Input::Release();
+        Frame();
+        return true;
+    };
+    struct Case {
+        const char* cell;
+        const char* key;
+        int unlocked;  // -1: never written
+        bool plays;
+    };
+    const Case cases[] = {{"EnvRock", "STONEWORKS", -1, false},
+                          {"EnvIce", "GLACIER", 0, false},
+                          {"EnvIce", "GLACIER", 1, true},
+                          {"EnvGrass", "GRASSLAND", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell + std::string(" ") + std::to_string(c.unlocked));
+        TearDown();
+        SetUp();
+        platform::Engine::hooks().pollInput = [] { platform::Input::BeginFrame(); };
+        if (c.unlocked >= 0) Prefs::SetInt(c.key, c.unlocked);
+        HomeViewController* home = OpenHome();
+        ASSERT_NE(home, nullptr);
+        Tolvane::ServicesManager::Coins()->SetTotalCoins(50);
+        ViewManager::Show(home->environmentViewControl.get());
+        Seconds(1);  // the list has grown in
+        ASSERT_TRUE(tap(c.cell));
+        Seconds(1);
+        EXPECT_EQ(platform::SceneManager::GetActiveScene().name() != "Home", c.plays);
+        EXPECT_EQ(SceneLoader::targetScene, c.plays ? "Ingame" : "");
+        EXPECT_EQ(Prefs::HasKey(c.key), c.unlocked >= 0) << "no key written";
+        EXPECT_EQ(Tolvane::ServicesManager::Coins()->TotalCoins(), 50);
+    }
 }
 
 TEST_F(HomeScreenTest, ABalanceChangedWhileThePickerWasClosedLeavesNoStaleButton) {
