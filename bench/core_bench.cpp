@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

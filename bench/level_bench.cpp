@@ -18,12 +18,12 @@
 #include "level/IngameManager.h"
 #include "level/PoolManager.h"
 #include "platform/content/Content.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 

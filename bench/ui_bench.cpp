@@ -29,10 +29,10 @@
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/null/NullUiRenderer.h"

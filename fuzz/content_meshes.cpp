@@ -8,7 +8,7 @@
 #include "FuzzKit.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentParse.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/RenderAssets.h"
 
 using namespace platform;

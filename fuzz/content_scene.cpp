@@ -6,8 +6,8 @@
 #include "FuzzKit.h"
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

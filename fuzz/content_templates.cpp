@@ -6,7 +6,7 @@
 #include "FuzzKit.h"
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 // The machine side of a run with pictures: the window (or an off-screen surface for
 // headless screenshots), its renderer, sound and device services, which it hands to the

@@ -6,8 +6,8 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Application.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 using namespace platform;

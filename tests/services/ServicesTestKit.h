@@ -9,10 +9,10 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/content/Content.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "services/ServicesManager.h"
 #include "support/GameFixture.h"

@@ -6,9 +6,9 @@
 #include <SDL.h>
 
 #include "WindowTestKit.h"
-#include "platform/core/Engine.h"
 #include "platform/device/sdl/SdlDevice.h"
 #include "platform/device/sdl/SdlWindow.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 using namespace platform;

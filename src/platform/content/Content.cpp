@@ -10,7 +10,6 @@
 
 #include "platform/content/ContentParse.h"
 #include "platform/content/Reflect.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 

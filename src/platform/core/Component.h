@@ -65,7 +65,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class FrameLoop;
     friend class Scene;
     friend GameObject* Instantiate(const GameObject&, const struct Vector3&, const struct Quaternion&, Transform*);
     template <class M>

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "platform/physics/Physics.h"
 
 namespace platform {
 
@@ -36,7 +35,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType* type)
     c->type_ = type;
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    Engine::Register(raw);
+    FrameLoop::Register(raw);
     // Added to an object destroyed meanwhile (by an earlier component's Awake): it goes with it,
     // else the engine would keep a pointer into the object freed at frame end.
     if (IsDestroyed()) {
@@ -44,14 +43,15 @@ void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType* type)
         return;
     }
     // A listener joining an object already in the world: its pairs are tested from now on.
-    if (!type || type->hearsTriggers) Physics::HearingChanged(*this);
+    if (!type || type->hearsTriggers)
+        if (const auto& heard = FrameLoop::hooks().triggerListener) heard(*this);
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();
         if (IsDestroyed() || raw->IsDestroyed()) return;
         raw->enabledCalled_ = true;
         raw->OnEnable();
-        Engine::QueueStart(raw);
+        FrameLoop::QueueStart(raw);
     }
 }
 
@@ -116,7 +116,7 @@ void GameObject::WakeUp() {
         c->enabledCalled_ = true;
         c->OnEnable();
         if (IsDestroyed() || !activeInHierarchy_) return;
-        if (!c->started_) Engine::QueueStart(c);
+        if (!c->started_) FrameLoop::QueueStart(c);
     }
     // Same index loop as above.
     auto& children = transform_->children_;
@@ -245,7 +245,7 @@ GameObject* GameObject::CloneAsleep(const GameObject& original, Scene& scene) {
             copy->type_ = sc.type_;
             Component* raw = copy.get();
             dst->components_.push_back(std::move(copy));
-            Engine::Register(raw);
+            FrameLoop::Register(raw);
         }
     }
     for (auto [src, dst] : made)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
 
 namespace platform {
@@ -11,7 +11,7 @@ Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) 
 
 Scene::~Scene() {
     Unload();
-    Engine::PurgeDestroyed();
+    FrameLoop::PurgeDestroyed();
     objects_.clear();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
 
 namespace platform {
@@ -49,10 +49,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::Swap(std::unique_ptr<Scene> next) {
     SceneManager& s = current();
     if (s.active_) s.active_->Unload();
-    Engine::PurgeDestroyed();
+    FrameLoop::PurgeDestroyed();
     s.active_.reset();
     s.active_ = std::move(next);
-    if (const auto& activated = Engine::hooks().sceneActivated) activated(*s.active_);
+    if (const auto& activated = FrameLoop::hooks().sceneActivated) activated(*s.active_);
     s.active_->GoLive();
 }
 
@@ -105,7 +105,7 @@ SceneManager::~SceneManager() {
     if (active_) active_->Unload();
     if (persistent_) persistent_->Unload();
     if (loading_) loading_->Unload();
-    Engine::PurgeDestroyed();
+    FrameLoop::PurgeDestroyed();
     active_.reset();
     persistent_.reset();
     loading_.reset();

@@ -42,6 +42,7 @@ public:
 
 private:
     friend class Engine;
+    friend class FrameLoop;
     SceneManager() = default;
     ~SceneManager();  // unloads every scene, then frees them
     static void Swap(std::unique_ptr<Scene> next);

@@ -23,6 +23,7 @@ public:
 
 private:
     friend class Engine;
+    friend class FrameLoop;
     Time() = default;
     // Begins a frame that lasted `unscaledSeconds` (paused: game time stands still).
     void BeginFrame(double unscaledSeconds, bool paused);

@@ -1,6 +1,6 @@
 #include "platform/physics/Physics.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/physics/bullet/BulletWorld.h"
 
 namespace platform {
@@ -28,7 +28,7 @@ void Physics::Simulate(float dt) { BulletWorld::Get().Step(dt); }
 void Physics::Settle() { BulletWorld::Get().Settle(); }
 
 void Physics::Install() {
-    auto& hook = Engine::hooks().stepPhysics;
+    auto& hook = FrameLoop::hooks().stepPhysics;
     if (!hook) hook = [](float dt) { Simulate(dt); };
 }
 

@@ -11,11 +11,11 @@ class GameObject;
 
 // World-wide physics settings and the step; one world per engine.
 //
-// The world steps once per frame, before the starts and updates (Engine::Frame, step 2), by the
+// The world steps once per frame, before the starts and updates (FrameLoop::Frame, step 2), by the
 // frame's scaled time: no fixed-rate catch-up, so a headless run at a fixed frame time is
 // reproducible frame for frame. A frame longer than 1/30 s is cut into equal substeps so that
 // a hitch does not blow the solver up; a paused frame does not step. The world installs itself
-// into Engine::hooks().stepPhysics when the first collider or body is enabled (Install does the
+// into FrameLoop::hooks().stepPhysics when the first collider or body is enabled (Install does the
 // same by hand), and starts afresh (same object order, same results) whenever it empties.
 class Physics : public Current<Physics> {
 public:

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

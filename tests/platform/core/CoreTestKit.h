@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 namespace coretest {

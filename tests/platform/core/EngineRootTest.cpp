@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/content/Content.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 
 using platform::Random;
 

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <typeinfo>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceTestKit.h"
 #include "platform/device/LocalDateTime.h"
+#include "platform/engine/Engine.h"
 
 using platform::Clock;
 using platform::GameTimeClock;

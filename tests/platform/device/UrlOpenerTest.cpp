@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceTestKit.h"
 #include "platform/device/NullDevice.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/device/posix/DesktopOpener.h"
+#include "platform/engine/Engine.h"
 
 using platform::NullDevice;
 using platform::UrlOpener;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 using platform::Input;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerScript.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 

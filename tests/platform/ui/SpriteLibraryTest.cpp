@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/content/ContentError.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
 
 using namespace platform;
