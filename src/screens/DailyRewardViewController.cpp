@@ -1,5 +1,6 @@
 #include "screens/DailyRewardViewController.h"
 
+#include "platform/content/Content.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "screens/HomeViewController.h"
 #include "screens/ViewManager.h"
 #include "services/AdManager.h"
+#include "services/DailyRewardManager.h"
 #include "services/ServicesManager.h"
 
 using platform::Vector2;
@@ -111,6 +113,18 @@ void DailyRewardViewController::Reflect(platform::TypeBuilder<DailyRewardViewCon
         .Field("claimTxt", &DailyRewardViewController::claimTxt)
         .Field("freeCoinsBtn", &DailyRewardViewController::freeCoinsBtn)
         .Field("dailyRewardItemControls", &DailyRewardViewController::dailyRewardItemControls);
+    // One cell per configured day: a cell without its day would show the template's texts, a
+    // day without its cell could not be seen or claimed.
+    t.Check([](const DailyRewardViewController& self, const platform::ContentCheck& c) {
+        const platform::GameObject* services = platform::Content::Template("Services");
+        const Tolvane::DailyRewardManager* days =
+            services ? services->GetComponent<Tolvane::DailyRewardManager>() : nullptr;
+        if (days && days->DailyRewardItems().size() != self.dailyRewardItemControls.size())
+            c.Fail("dailyRewardItemControls", "holds " + std::to_string(self.dailyRewardItemControls.size()) +
+                                                  " day cells, and the DailyRewardManager of the template "
+                                                  "\"Services\" configures " +
+                                                  std::to_string(days->DailyRewardItems().size()) + " days");
+    });
 }
 
 TOLVANE_REGISTER_COMPONENT(DailyRewardItemController);

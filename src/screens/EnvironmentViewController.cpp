@@ -42,6 +42,8 @@ void EnvironmentViewController::Reflect(platform::TypeBuilder<EnvironmentViewCon
     t.Field("scrollViewTrans", &EnvironmentViewController::scrollViewTrans)
         .Field("listEnvironmentItem", &EnvironmentViewController::listEnvironmentItem);
     t.Check([](const EnvironmentViewController& self, const platform::ContentCheck& c) {
+        if (self.listEnvironmentItem.empty())
+            c.Fail("listEnvironmentItem", "lists no environment: the picker would have none to select and play");
         std::set<std::string> names;
         for (size_t i = 0; i < self.listEnvironmentItem.size(); ++i) {
             const std::string field = "listEnvironmentItem[" + std::to_string(i) + "]";
@@ -112,6 +114,7 @@ void EnvironmentItemController::SelectBtn() {
 void EnvironmentItemController::Reflect(platform::TypeBuilder<EnvironmentItemController>& t) {
     t.Field("environmentName", &EnvironmentItemController::environmentName)
         .Field("unlockPrice", &EnvironmentItemController::unlockPrice)
+        .Required()
         .Field("pillarSurfaceType", &EnvironmentItemController::pillarSurfaceType)
         .Field("lockView", &EnvironmentItemController::lockView)
         .Field("unlockBtn", &EnvironmentItemController::unlockBtn)

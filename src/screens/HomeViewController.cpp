@@ -214,6 +214,7 @@ void HomeViewController::Reflect(platform::TypeBuilder<HomeViewController>& t) {
         .Field("currentLevelTxt", &HomeViewController::currentLevelTxt)
         .Field("dailyRewardViewControl", &HomeViewController::dailyRewardViewControl)
         .Field("environmentViewControl", &HomeViewController::environmentViewControl);
+    t.Check(&ViewManager::CheckUnderViewManager);
 }
 
 TOLVANE_REGISTER_COMPONENT(HomeViewController);

@@ -56,6 +56,7 @@ void IngameViewController::Reflect(platform::TypeBuilder<IngameViewController>& 
     t.Field("playingViewControl", &IngameViewController::playingViewControl)
         .Field("reviveViewControl", &IngameViewController::reviveViewControl)
         .Field("endGameViewControl", &IngameViewController::endGameViewControl);
+    t.Check(&ViewManager::CheckUnderViewManager);
 }
 
 TOLVANE_REGISTER_COMPONENT(IngameViewController);

@@ -3,6 +3,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/ViewManager.h"
 
 void LoadingViewController::SetLoadingText(std::string_view text) {
     if (platform::Text* t = loadingTxt.get()) t->SetText(text);
@@ -14,6 +15,7 @@ void LoadingViewController::SetLoadingSprite(const platform::Sprite* sp) {
 
 void LoadingViewController::Reflect(platform::TypeBuilder<LoadingViewController>& t) {
     t.Field("loadingTxt", &LoadingViewController::loadingTxt).Field("loadingImg", &LoadingViewController::loadingImg);
+    t.Check(&ViewManager::CheckUnderViewManager);
 }
 
 TOLVANE_REGISTER_COMPONENT(LoadingViewController);

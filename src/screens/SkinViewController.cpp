@@ -101,6 +101,7 @@ void SkinViewController::Reflect(platform::TypeBuilder<SkinViewController>& t) {
         .Field("skinPriceTxt", &SkinViewController::skinPriceTxt)
         .Field("selectBtn", &SkinViewController::selectBtn)
         .Field("unlockBtn", &SkinViewController::unlockBtn);
+    t.Check(&ViewManager::CheckUnderViewManager);
 }
 
 TOLVANE_REGISTER_COMPONENT(SkinViewController);

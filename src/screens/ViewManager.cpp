@@ -206,6 +206,16 @@ void ViewManager::Reflect(platform::TypeBuilder<ViewManager>& t) {
         .Field("loadingViewControl", &ViewManager::loadingViewControl)
         .Field("ingameViewControl", &ViewManager::ingameViewControl)
         .Field("skinViewControl", &ViewManager::skinViewControl);
+    // Every change of scene leads to these: a missing one would leave the game on "Loading".
+    t.Check([](const ViewManager&, const platform::ContentCheck& c) {
+        for (const char* scene : {kHome, kLoading, kIngame, kSkin}) c.RequireScene(scene);
+    });
+}
+
+void ViewManager::CheckUnderViewManager(const platform::Component& view, const platform::ContentCheck& c) {
+    for (const platform::Transform* t = &view.gameObject().transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<ViewManager>()) return;
+    c.Fail("", "a scene's view needs a ViewManager on its object or one above it (the canvas), which shows it");
 }
 
 TOLVANE_REGISTER_COMPONENT(ViewManager);

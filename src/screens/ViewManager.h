@@ -78,6 +78,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
     static void Reflect(platform::TypeBuilder<ViewManager>& t);
+    // A content check of a scene's view: it needs a view manager on its object or above, or
+    // nothing would ever show it.
+    static void CheckUnderViewManager(const platform::Component& view, const platform::ContentCheck& c);
 
 private:
     static bool BeginShow();

@@ -8,7 +8,7 @@
 namespace Tolvane {
 
 void DailyRewardItem::Reflect(platform::TypeBuilder<DailyRewardItem>& t) {
-    t.Field("DayItem", &DailyRewardItem::DayItem).Field("RewardedCoins", &DailyRewardItem::RewardedCoins);
+    t.Field("DayItem", &DailyRewardItem::DayItem).Field("RewardedCoins", &DailyRewardItem::RewardedCoins).Required();
     t.Check([](const DailyRewardItem& self, const platform::ContentCheck& c) {
         if (self.RewardedCoins < 0) c.Fail("RewardedCoins", "a reward cannot take coins");
     });

@@ -242,6 +242,15 @@ std::string LoadContext::FieldPath() const {
     return s;
 }
 
+void ContentCheck::RequireScene(const std::string& name) const {
+    if (Content::SceneExists(name)) return;
+    std::string needer = ctx_.file;
+    if (!ctx_.object.empty()) needer += ", object \"" + ctx_.object + "\"";
+    if (const std::string field = ctx_.FieldPath(); !field.empty()) needer += ", field \"" + field + "\"";
+    throw ContentError(Relative(fs::path(S().root) / "scenes" / (name + ".json")), "", "",
+                       "no such scene; it is needed by " + needer);
+}
+
 namespace detail {
 
 std::string IndexField(size_t i) {
@@ -276,6 +285,7 @@ long long ReadInteger(const Json& j, long long min, unsigned long long max, Load
 }
 
 void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip) {
+    size_t requiredGiven = 0;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (skip && it.key() == skip) continue;
         bool found = false;
@@ -284,6 +294,7 @@ void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadCont
             if (name != it.key()) continue;
             FieldPathScope scope(ctx, name);
             ReadGuarded(ctx, [&] { view.read(view.table, i, value, it.value(), ctx); });
+            if (view.required(view.table, i)) ++requiredGiven;
             found = true;
             break;
         }
@@ -292,6 +303,14 @@ void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadCont
             ctx.Fail("unknown field");
         }
     }
+    size_t required = 0;
+    for (size_t i = 0; i < view.count; ++i) required += view.required(view.table, i) ? 1 : 0;
+    if (requiredGiven == required) return;
+    for (size_t i = 0; i < view.count; ++i)
+        if (view.required(view.table, i) && !j.contains(view.name(view.table, i))) {
+            FieldPathScope scope(ctx, view.name(view.table, i));
+            ctx.Fail("is required and left out");
+        }
 }
 
 float ReadFloat(const Json& j, LoadContext& ctx) {

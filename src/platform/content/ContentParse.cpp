@@ -30,6 +30,7 @@ public:
     bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(Json(v)); }
     bool string(Json::string_t& v) {
         if (!frames_.empty() && !frames_.back().array && frames_.back().key == "name") frames_.back().name = v;
+        if (!frames_.empty() && !frames_.back().array && frames_.back().key == "type") frames_.back().type = v;
         return Put(Json(std::move(v)));
     }
     bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
@@ -55,6 +56,7 @@ private:
         size_t count = 0;  // elements so far (arrays)
         std::string key;   // key being read (objects)
         std::string name;  // the object's "name", once read
+        std::string type;  // the object's "type", once read (a component)
         Json* value = nullptr;
         Json* slot = nullptr;
     };
@@ -81,12 +83,19 @@ private:
         if (frames_.size() >= static_cast<size_t>(kMaxJsonDepth))
             Fail("nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         Json* at = Place(std::move(v));
-        frames_.push_back({array, 0, "", "", at, nullptr});
+        frames_.push_back({array, 0, "", "", "", at, nullptr});
         return true;
     }
     bool Close() {
         frames_.pop_back();
         return true;
+    }
+
+    // Whether frame `i` is the list of an object's components and the element being read in it
+    // has said its type: the field then goes by the component, as the loader's messages do.
+    bool ComponentAt(size_t i) const {
+        return i >= 1 && i + 1 < frames_.size() && frames_[i].array && frames_[i - 1].key == "components" &&
+               !frames_[i + 1].array && !frames_[i + 1].type.empty();
     }
 
     // The object is the chain of names seen; the field is the path below the innermost of them.
@@ -98,7 +107,10 @@ private:
                 object += (object.empty() ? "" : "/") + f.name;
                 field.clear();
             }
-            if (f.array) {
+            if (i + 1 < frames_.size() && ComponentAt(i + 1)) continue;  // "components" gives way to the type
+            if (ComponentAt(i)) {
+                field += (field.empty() ? "" : ".") + frames_[i + 1].type;
+            } else if (f.array) {
                 const bool inner = i + 1 == frames_.size();
                 field += detail::IndexField(inner ? f.count : f.count - 1);
             } else if (!f.key.empty()) {

@@ -72,6 +72,9 @@ public:
         if (!where.empty() && !field.empty()) where += field[0] == '[' ? "" : ".";
         throw ContentError(ctx_.file, ctx_.object, where + field, message);
     }
+    // Fails unless the assets hold the scene `name`; the message names the missing file and
+    // says what needs it.
+    void RequireScene(const std::string& name) const;
 
 private:
     const LoadContext& ctx_;
@@ -138,6 +141,7 @@ struct TypeTable {
         MemberSlot member;
         void (*read)(Owner&, const MemberSlot&, const Json&, LoadContext&) = nullptr;
         void (*remap)(Owner&, const MemberSlot&, const RefRemap&) = nullptr;  // null when the field holds no reference
+        bool required = false;  // content must give it: the code has no default worth playing with
     };
     std::vector<Field> fields;
     std::vector<std::function<void(const Owner&, const ContentCheck&)>> checks;
@@ -165,6 +169,11 @@ public:
                 FieldCodec<F>::Remap(o.*(m.As<F C::*>()), map);
             };
         table_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // The field declared last must be given in content.
+    TypeBuilder& Required() {
+        table_.fields.back().required = true;
         return *this;
     }
     TypeBuilder& Check(std::function<void(const Owner&, const ContentCheck&)> check) {
@@ -210,6 +219,7 @@ struct FieldTableView {
     size_t count;
     const std::string& (*name)(const void* table, size_t i);
     void (*read)(const void* table, size_t i, void* value, const Json& j, LoadContext& ctx);
+    bool (*required)(const void* table, size_t i);
 };
 void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip);
 
@@ -222,16 +232,21 @@ struct FieldTableThunks {
         const auto& f = static_cast<const TypeTable<Owner>*>(table)->fields[i];
         f.read(*static_cast<Owner*>(value), f.member, j, ctx);
     }
+    static bool Required(const void* table, size_t i) {
+        return static_cast<const TypeTable<Owner>*>(table)->fields[i].required;
+    }
 };
 }  // namespace detail
 
-// Reads a JSON object into `value` field by field; fields left out keep the code's defaults.
+// Reads a JSON object into `value` field by field; fields left out keep the code's defaults, and
+// a required field left out is a fault.
 template <class Owner>
 void ReadFields(const Json& j, Owner& value, LoadContext& ctx, const char* skip = nullptr) {
     if (!j.is_object()) ctx.Fail("expected an object");
     const TypeTable<Owner>& table = TableOf<Owner>();
     const detail::FieldTableView view{&table, table.fields.size(), &detail::FieldTableThunks<Owner>::Name,
-                                      &detail::FieldTableThunks<Owner>::Read};
+                                      &detail::FieldTableThunks<Owner>::Read,
+                                      &detail::FieldTableThunks<Owner>::Required};
     detail::ReadObject(j, &value, view, ctx, skip);
 }
 

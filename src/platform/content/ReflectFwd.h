@@ -3,4 +3,5 @@
 namespace platform {
 template <class Owner>
 class TypeBuilder;
-}
+class ContentCheck;
+}  // namespace platform

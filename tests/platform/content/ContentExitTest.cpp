@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +119,111 @@ TEST_F(ContentExitTest, EveryContentFaultExitsTwoWithOneMessage) {
         EXPECT_TRUE(r.exited) << "killed by a signal";
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.err.rfind("tolvane: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+        for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << ": " << r.err;
+    }
+}
+
+using Json = nlohmann::json;
+
+// The object at a path of names ("Canvas/HomeView") among a content file's roots.
+Json& Object(Json& doc, const std::string& path) {
+    Json* list = doc.contains("templates") ? &doc["templates"] : &doc["objects"];
+    Json* found = nullptr;
+    for (size_t from = 0; from <= path.size();) {
+        const size_t to = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, to - from);
+        found = nullptr;
+        for (Json& o : *list)
+            if (o.value("name", o.value("template", "")) == name) found = &o;
+        if (!found) throw std::runtime_error("the shipped content has no " + path);
+        list = &(*found)["children"];
+        from = to + 1;
+    }
+    return *found;
+}
+
+Json& Component(Json& doc, const std::string& path, const std::string& type) {
+    for (Json& c : Object(doc, path)["components"])
+        if (c["type"] == type) return c;
+    throw std::runtime_error("the shipped content has no " + type + " on " + path);
+}
+
+// The shipped assets with one fault each: the game must refuse them at start, naming the file,
+// the object and the field, and never play on with them.
+TEST_F(ContentExitTest, ShippedContentWithOneFaultExitsTwoNamingIt) {
+    using Edit = std::function<void(const fs::path& assets)>;
+    const auto json = [](const std::string& file, std::function<void(Json&)> change) {
+        return [file, change](const fs::path& assets) {
+            Json doc = Json::parse(std::ifstream(assets / file));
+            change(doc);
+            std::ofstream(assets / file) << doc.dump(1);
+        };
+    };
+    const auto remove = [](const std::string& file) {
+        return [file](const fs::path& assets) { fs::remove(assets / file); };
+    };
+    const std::string env = "Canvas/HomeView/Safe/EnvironmentView";
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"a canvas without its view manager",
+         json("templates/ui.json",
+              [](Json& d) {
+                  Json& list = Object(d, "Canvas")["components"];
+                  list.erase(std::remove_if(list.begin(), list.end(),
+                                            [](const Json& c) { return c["type"] == "ViewManager"; }),
+                             list.end());
+              }),
+         {"assets/templates/ui.json: object \"Canvas/HomeView\": field \"HomeViewController\"", "needs a ViewManager"}},
+        {"no Home scene", remove("scenes/Home.json"), {"assets/scenes/Home.json: no such scene", "templates/ui.json"}},
+        {"no Loading scene", remove("scenes/Loading.json"), {"assets/scenes/Loading.json: no such scene"}},
+        {"no Ingame scene", remove("scenes/Ingame.json"), {"assets/scenes/Ingame.json: no such scene"}},
+        {"no Skin scene", remove("scenes/Skin.json"), {"assets/scenes/Skin.json: no such scene"}},
+        {"an environment without its price",
+         json(
+             "templates/ui.json",
+             [&](Json& d) {
+                 Component(d, env + "/List/Viewport/Content/EnvRock", "EnvironmentItemController").erase("unlockPrice");
+             }),
+         {"object \"" + env + "/List/Viewport/Content/EnvRock\"", "field \"EnvironmentItemController.unlockPrice\"",
+          "required"}},
+        {"no environments",
+         json("templates/ui.json",
+              [&](Json& d) { Component(d, env, "EnvironmentViewController")["listEnvironmentItem"] = Json::array(); }),
+         {"field \"EnvironmentViewController.listEnvironmentItem\"", "lists no environment"}},
+        {"a day without its coins",
+         json("templates/services.json",
+              [](Json& d) {
+                  Component(d, "Services", "DailyRewardManager")["dailyRewardItems"][3].erase("RewardedCoins");
+              }),
+         {"assets/templates/services.json: object \"Services\"",
+          "field \"DailyRewardManager.dailyRewardItems[3].RewardedCoins\"", "required"}},
+        {"eight days for nine cells",
+         json("templates/services.json",
+              [](Json& d) { Component(d, "Services", "DailyRewardManager")["dailyRewardItems"].erase(8); }),
+         {"assets/templates/ui.json: object \"Canvas/HomeView/Safe/DailyRewardView\"",
+          "field \"DailyRewardViewController.dailyRewardItemControls\"", "holds 9 day cells", "configures 8 days"}},
+    };
+    const fs::path shipped = TOLVANE_ASSETS_DIR;
+    {
+        SCOPED_TRACE("the shipped assets as they are");
+        fs::copy(shipped, dir_ / "shipped", fs::copy_options::recursive);
+        const Outcome r = Run(dir_ / "shipped");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = dir_ / std::to_string(&c - cases.data()) / "assets";  // labels start at "assets/"
+        fs::create_directories(assets.parent_path());
+        fs::copy(shipped, assets, fs::copy_options::recursive);
+        c.edit(assets);
+        const Outcome r = Run(assets);
+        EXPECT_TRUE(r.exited) << "killed by a signal";
+        EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
         for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << ": " << r.err;
     }

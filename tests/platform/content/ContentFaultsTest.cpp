@@ -86,9 +86,12 @@ TEST_F(ContentFaultsTest, ValuesOutOfRangeAreRefusedNamingTheField) {
         const char* message;
     };
     const Case cases[] = {
-        // Beyond a double: the parser itself refuses it, naming where it stood.
-        {R"("ratio": 1e400)", "A", "components[0].ratio", "number out of range at line 1: 1e400"},
-        {R"("ratio": -1e400)", "A", "components[0].ratio", "number out of range"},
+        // Beyond a double, or no number at all: the parser itself refuses it, naming the field by
+        // its component as the loader would.
+        {R"("ratio": 1e400)", "A", "CheckedProbe.ratio", "number out of range at line 1: 1e400"},
+        {R"("ratio": -1e400)", "A", "CheckedProbe.ratio", "number out of range"},
+        {R"("ratio": 4x)", "A", "CheckedProbe.ratio", "does not parse"},
+        {R"("ratio": -)", "A", "CheckedProbe.ratio", "does not parse"},
         {R"("ratio": 1e39)", "A", "CheckedProbe.ratio", "out of range for a float, got 1e+39"},
         {R"("small": -2147483649)", "A", "CheckedProbe.small", "from -2147483648 to 2147483647, got -2147483649"},
         {R"("small": 2147483648)", "A", "CheckedProbe.small", "got 2147483648"},
@@ -148,7 +151,7 @@ TEST_F(ContentFaultsTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
         {"a long children chain", Chain(20000), "", "nests deeper than 192 levels"},
         {"bare arrays", std::string(100000, '['), "", "nests deeper than 192 levels"},
         {"a deep field value", Probe(R"("ratio": )" + std::string(300, '[') + std::string(300, ']')),
-         "components[0].ratio[0]", "nests deeper"},
+         "CheckedProbe.ratio[0]", "nests deeper"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +222,77 @@ TEST_F(ContentFaultsTest, TemplatesNamingEachOtherResolveInEitherOrder) {
         ASSERT_TRUE(ta && tb);
         EXPECT_EQ(ta->GetComponent<ReflectProbe>()->target.get(), tb);
         EXPECT_EQ(tb->GetComponent<ReflectProbe>()->target.get(), ta);
+    }
+}
+
+}  // namespace
+
+// A component with a required field, and a list of records with one.
+struct PricedItem {
+    int coins = 0;
+    int day = 0;
+    static void Reflect(TypeBuilder<PricedItem>& t) {
+        t.Field("day", &PricedItem::day).Field("coins", &PricedItem::coins).Required();
+    }
+};
+class RequiredProbe : public Component {
+public:
+    int price = 0;
+    int extra = 0;
+    std::vector<PricedItem> items;
+    static void Reflect(TypeBuilder<RequiredProbe>& t) {
+        t.Field("price", &RequiredProbe::price)
+            .Required()
+            .Field("extra", &RequiredProbe::extra)
+            .Field("items", &RequiredProbe::items);
+    }
+};
+TOLVANE_REGISTER_COMPONENT(RequiredProbe);
+
+namespace {
+
+TEST_F(ContentFaultsTest, RequiredFieldsLeftOutAreNamed) {
+    const auto scene = [](const std::string& fields) {
+        return R"({"objects": [{"name": "Shop", "components": [{"type": "ReflectProbe"}, {"type": "RequiredProbe", )" +
+               fields + "}]}]}";
+    };
+    struct Case {
+        std::string fields;
+        const char* field;  // empty: it loads
+    };
+    const Case cases[] = {
+        {R"("price": 3, "items": [{"coins": 1}, {"day": 2, "coins": 5}])", ""},
+        {R"("extra": 1)", "RequiredProbe.price"},
+        {R"("price": 0, "items": [{"coins": 1}, {"day": 2}])", "RequiredProbe.items[1].coins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        auto [failed, e] = BuildError(scene(c.fields));
+        EXPECT_EQ(failed, *c.field != 0) << e.what();
+        if (!failed) continue;
+        EXPECT_EQ(e.object(), "Shop");
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_NE(std::string(e.what()).find("is required and left out"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ContentFaultsTest, ANumberThatDoesNotParseIsNamedByItsComponentOnceItsTypeIsKnown) {
+    const auto scene = [](const std::string& second) {
+        return R"({"objects": [{"name": "Top", "children": [{"name": "Label", "components": [{"type": "ReflectProbe"}, )" +
+               second + "]}]}]}";
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"type": "CheckedProbe", "ratio": 1e400})", "CheckedProbe.ratio"},
+        {R"({"type": "CheckedProbe", "ratio": [1, -]})", "CheckedProbe.ratio[1]"},
+        // Before its type nothing says what the component is.
+        {R"({"ratio": 1e400, "type": "CheckedProbe"})", "components[1].ratio"},
+    };
+    for (const auto& [second, field] : cases) {
+        SCOPED_TRACE(second);
+        auto [failed, e] = BuildError(scene(second));
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(e.object(), "Top/Label");
+        EXPECT_EQ(e.field(), field);
     }
 }
 
