@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/store/MainStore.h"
@@ -33,16 +35,35 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && at == end;
 }
 
-// An exclusive advisory lock on the folder, or -1 with busy set when another game holds it. A
-// folder without a lock file (read-only, say) is used without one: nothing can write it then.
-int LockFolder(const std::string& dataDir, bool& busy) {
-    busy = false;
+enum class FolderLock {
+    kHeld,      // ours
+    kNone,      // no lock file and none can be made (a read-only folder): nothing can write it then
+    kOthers,    // another game holds it
+    kUnusable,  // settings.lock is there but cannot be locked
+};
+
+// An exclusive advisory lock on the folder's settings.lock, a regular file; the descriptor when held.
+int LockFolder(const std::string& dataDir, FolderLock& state) {
     const std::string path = (fs::path(dataDir) / "settings.lock").string();
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    busy = errno == EWOULDBLOCK;
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    // Non-blocking: a pipe in its place must not hang the start.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        state = exists ? FolderLock::kUnusable : FolderLock::kNone;
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        state = FolderLock::kUnusable;
+        return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        state = FolderLock::kHeld;
+        return fd;
+    }
+    state = errno == EWOULDBLOCK ? FolderLock::kOthers : FolderLock::kUnusable;
     close(fd);
     return -1;
 }
@@ -54,7 +75,7 @@ SettingsStore::SettingsStore(const std::string& dataDir) : dataDir_(dataDir) { O
 SettingsStore::~SettingsStore() {
     if (MainStore* main = MainStore::currentOrNull()) main->Forget(this);
     std::lock_guard lock(mutex_);
-    if (file_) {
+    if (file_ || busyAtStart_) {
         if (!Flush(entries_.end(), true))
             std::fprintf(stderr, "settings: %d changes could not be written to %s\n", pending_ + (eraseAll_ ? 1 : 0),
                          path_.c_str());
@@ -69,22 +90,37 @@ void SettingsStore::Open() {
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
     const std::string filePath = (fs::path(dataDir_) / "settings.db").string();
-    bool othersFolder = false;
-    if (!ec) lockFd_ = LockFolder(dataDir_, othersFolder);
+    FolderLock folder = FolderLock::kNone;
+    if (!ec) lockFd_ = LockFolder(dataDir_, folder);
+    const bool othersFolder = folder == FolderLock::kOthers || folder == FolderLock::kUnusable;
 
+    using Opened = SqliteSettingsFile::Opened;
     auto file = std::make_unique<SqliteSettingsFile>(filePath);
     SqliteSettingsFile::Values values;
-    if (!ec && !othersFolder && file->OpenForWriting(values)) {
+    const Opened opened = !ec && !othersFolder ? file->OpenForWriting(values, true) : Opened::kUnusable;
+    if (opened == Opened::kOpened) {
         file_ = std::move(file);
         path_ = filePath;
         inMemory_ = false;
+    } else if (opened == Opened::kBusy && file->ReadOnly(values)) {
+        // Played from what it holds; what changes meanwhile goes in once it is free.
+        path_ = filePath;
+        inMemory_ = false;
+        busyAtStart_ = true;
+        std::fprintf(stderr, "settings: another program holds %s; playing from its values, saving once it is free\n",
+                     filePath.c_str());
     } else if (!ec && file->ReadOnly(values)) {
         path_ = filePath;
         inMemory_ = false;
         readOnly_ = true;
-        if (othersFolder) {
+        if (folder == FolderLock::kOthers) {
             std::fprintf(stderr,
                          "settings: another game is using %s; playing from its values, progress will not be saved\n",
+                         dataDir_.c_str());
+        } else if (folder == FolderLock::kUnusable) {
+            std::fprintf(stderr,
+                         "settings: %s/settings.lock cannot be locked; playing from the values, progress will not be "
+                         "saved\n",
                          dataDir_.c_str());
         } else {
             std::fprintf(stderr, "settings: %s cannot be written; progress will not be saved\n", filePath.c_str());
@@ -94,6 +130,41 @@ void SettingsStore::Open() {
                      filePath.c_str());
     }
     for (auto& [key, value] : values) entries_[std::move(key)].value = std::move(value);
+}
+
+bool SettingsStore::OpenLate(bool wait) {
+    auto file = std::make_unique<SqliteSettingsFile>(path_);
+    SqliteSettingsFile::Values values;
+    const SqliteSettingsFile::Opened opened = file->OpenForWriting(values, wait);
+    if (opened == SqliteSettingsFile::Opened::kBusy) return false;
+    busyAtStart_ = false;
+    if (opened != SqliteSettingsFile::Opened::kOpened) {
+        std::fprintf(stderr, "settings: cannot write %s; progress will not be saved\n", path_.c_str());
+        readOnly_ = true;
+        pending_ = 0;
+        eraseAll_ = false;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            it->second.dirty = false;
+            it = it->second.value.type == Type::kNone ? entries_.erase(it) : std::next(it);
+        }
+        return false;
+    }
+    file_ = std::move(file);
+    if (!eraseAll_) {
+        // What changed here wins; the rest is as the file has it, and what only memory holds goes
+        // into the file.
+        std::set<std::string, std::less<>> inFile;
+        for (auto& [key, value] : values) {
+            inFile.insert(key);
+            Entry& entry = entries_[key];
+            if (!entry.dirty) entry.value = std::move(value);
+        }
+        for (auto& [key, entry] : entries_)
+            if (!inFile.contains(key) && entry.value.type != Type::kNone) entry.dirty = true;
+    }
+    pending_ = 0;
+    for (const auto& [key, entry] : entries_) pending_ += entry.dirty ? 1 : 0;
+    return true;
 }
 
 const StoredValue* SettingsStore::Find(std::string_view key) const {
@@ -109,7 +180,7 @@ SettingsStore::Entries::iterator SettingsStore::Slot(std::string_view key) {
 }
 
 void SettingsStore::Changed(Entries::iterator entry) {
-    if (!file_) {
+    if (!file_ && !busyAtStart_) {
         // Nothing is written: a deleted key needs no trace.
         if (entry->second.value.type == Type::kNone) entries_.erase(entry);
         return;
@@ -118,7 +189,7 @@ void SettingsStore::Changed(Entries::iterator entry) {
         entry->second.dirty = true;
         ++pending_;
     }
-    Flush(entry, false);
+    if (depth_ == 0) Flush(entry, false);
 }
 
 SettingsStore::WriteResult SettingsStore::WritePending(Entries::iterator only) {
@@ -144,6 +215,10 @@ SettingsStore::WriteResult SettingsStore::WritePending(Entries::iterator only) {
 }
 
 bool SettingsStore::Flush(Entries::iterator only, bool wait) {
+    if (!file_ && busyAtStart_) {
+        if (!OpenLate(wait)) return false;
+        only = entries_.end();  // the merge may have replaced every entry
+    }
     if (!file_) return true;
     if (pending_ == 0 && !eraseAll_) return true;
     // While writes fail, a locked file is not waited for on every change, only at Save.
@@ -259,7 +334,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    if (!file_) {
+    if (!file_ && !busyAtStart_) {
         entries_.clear();
         return;
     }
@@ -270,15 +345,39 @@ void SettingsStore::DeleteAll() {
     }
     pending_ = 0;
     eraseAll_ = true;
-    Flush(entries_.end(), false);
+    if (depth_ == 0) Flush(entries_.end(), false);
 }
 
 void SettingsStore::Save() {
     std::lock_guard lock(mutex_);
-    if (!file_ || !Flush(entries_.end(), true)) return;
+    if (depth_ > 0) {
+        saveInScope_ = true;
+        return;
+    }
+    SaveLocked();
+}
+
+void SettingsStore::SaveLocked() {
+    if (!Flush(entries_.end(), true) || !file_) return;
     if (file_->Checkpoint() == SqliteSettingsFile::Status::kOk) return;
     if (!failing_) std::fprintf(stderr, "settings: cannot save %s (%s)\n", path_.c_str(), file_->LastError());
     failing_ = true;
+}
+
+void SettingsStore::Begin() {
+    std::lock_guard lock(mutex_);
+    ++depth_;
+}
+
+bool SettingsStore::Commit() {
+    std::lock_guard lock(mutex_);
+    if (depth_ == 0 || --depth_ > 0) return true;
+    if (saveInScope_) {
+        saveInScope_ = false;
+        SaveLocked();
+        return pending_ == 0 && !eraseAll_;
+    }
+    return Flush(entries_.end(), false);
 }
 
 const std::string& SettingsStore::Path() const { return path_; }

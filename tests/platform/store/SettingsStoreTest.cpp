@@ -405,8 +405,14 @@ TEST_F(SettingsStoreTest, BadOrForeignFileIsKeptAsFoundAndStoreStartsEmpty) {
         {"damaged table page, rollback journal", rows.c_str(), true, RandomBytes(4096, 5), ""},
         {"other tables only", "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('Ada', 5);",
          false, "", ""},
-        {"prefs beside another table",
-         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); CREATE TABLE other(x); INSERT INTO prefs VALUES('KEY1', 1);",
+        {"another table, no prefs", "CREATE TABLE other(x); INSERT INTO other VALUES(1);", false, "", ""},
+        {"prefs with a trigger",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('KEY1', 1);"
+         " CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         false, "", ""},
+        {"prefs with its values unique",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('KEY1', 1);"
+         " CREATE UNIQUE INDEX u ON prefs(value);",
          false, "", ""},
         {"prefs with an extra NOT NULL column",
          "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, owner TEXT NOT NULL);"
@@ -416,8 +422,6 @@ TEST_F(SettingsStoreTest, BadOrForeignFileIsKeptAsFoundAndStoreStartsEmpty) {
          "CREATE TABLE prefs(key INTEGER PRIMARY KEY, value); INSERT INTO prefs VALUES(1, 2);", false, "", ""},
         {"prefs without a unique key", "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('KEY1', 1);",
          false, "", ""},
-        {"a view beside prefs",
-         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); CREATE VIEW v AS SELECT key FROM prefs;", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,6 +465,189 @@ TEST_F(SettingsStoreTest, BadOrForeignFileIsKeptAsFoundAndStoreStartsEmpty) {
         EXPECT_EQ(Query(db_, "PRAGMA integrity_check"), "ok");
         EXPECT_EQ(Query(db_, "SELECT group_concat(name) FROM sqlite_schema WHERE type='table'"), "prefs");
         EXPECT_EQ(SettingsStore(dir_).GetInt("TOTALCOINS", -1), 99);
+    }
+}
+
+TEST_F(SettingsStoreTest, OtherObjectsBesideOurPrefsAreLeftAlone) {
+    const std::string prefs = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('KEY1', 1);";
+    const struct {
+        const char* name;
+        std::string sql;
+        const char* object;  // what must still be there afterwards
+    } cases[] = {
+        {"another table", prefs + "CREATE TABLE other(x); INSERT INTO other VALUES(5);", "other"},
+        {"an index on prefs' values", prefs + "CREATE INDEX byValue ON prefs(value);", "byValue"},
+        {"a view", prefs + "CREATE VIEW v AS SELECT key FROM prefs;", "v"},
+        {"the statistics of ANALYZE", prefs + "CREATE INDEX byValue ON prefs(value); ANALYZE;", "sqlite_stat1"},
+        {"a trigger on another table",
+         prefs + "CREATE TABLE log(x); CREATE TRIGGER t AFTER INSERT ON log BEGIN SELECT 1; END;", "t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_EQ(Exec(db_, c.sql), "");
+        ::testing::internal::CaptureStderr();
+        {
+            SettingsStore store(dir_);
+            EXPECT_EQ(store.GetInt("KEY1", -1), 1);
+            store.SetInt("TOTALCOINS", 99);
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_EQ(Query(db_, std::string("SELECT count(*) FROM sqlite_schema WHERE name='") + c.object + "'"), "1");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "99");
+        EXPECT_EQ(Query(db_, "PRAGMA integrity_check"), "ok");
+    }
+}
+
+TEST_F(SettingsStoreTest, ScopeWritesItsChangesInOneTransaction) {
+    {
+        SettingsStore store(dir_);
+        store.SetInt("TOTALCOINS", 100);
+        store.SetInt("GONE", 1);
+        store.Save();
+        {
+            SettingsStore::Scope outer(store);
+            store.SetInt("TOTALCOINS", 40);
+            {
+                SettingsStore::Scope inner(store);
+                store.SetInt("STONEWORKS", 1);
+                store.Save();  // waits for the scope
+            }
+            // The inner scope joined the outer one: nothing is in the file yet, memory has it all.
+            EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "100");
+            EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='STONEWORKS'"), "<none>");
+            EXPECT_EQ(store.GetInt("TOTALCOINS"), 40);
+            EXPECT_EQ(store.GetInt("STONEWORKS"), 1);
+            store.DeleteKey("GONE");
+        }
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "40");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='STONEWORKS'"), "1");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='GONE'"), "<none>");
+        // The Save() made inside ran at its end: the log is in the database file.
+        EXPECT_EQ(SizeOrZero(db_ + "-wal"), 0u);
+    }
+
+    // A process that dies inside a scope leaves none of it; one that commits leaves all of it.
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "died inside");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore s(dir_);
+            s.Begin();
+            s.SetInt("TOTALCOINS", 10);
+            s.SetInt("STONEWORKS", 0);
+            if (commit) s.Commit();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string coins = Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'");
+        const std::string unlocked = Query(db_, "SELECT value FROM prefs WHERE key='STONEWORKS'");
+        EXPECT_EQ(coins, commit ? "10" : "40");
+        EXPECT_EQ(unlocked, commit ? "0" : "1");
+    }
+}
+
+TEST_F(SettingsStoreTest, FailedCommitOfAScopeIsKeptAndWrittenWhole) {
+    SettingsStore store(dir_);
+    store.SetInt("TOTALCOINS", 500);
+    WriteLockHolder lock(db_);
+    ASSERT_TRUE(lock.locked());
+    ::testing::internal::CaptureStderr();
+    store.Begin();
+    store.SetInt("TOTALCOINS", 200);
+    store.SetInt("STONEWORKS", 1);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(Count(::testing::internal::GetCapturedStderr(), "settings:"), 1);
+    EXPECT_EQ(store.GetInt("TOTALCOINS"), 200);
+    lock.Release();
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "500");
+    store.SetInt("SOUND_KEY", 1);
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "200");
+    EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='STONEWORKS'"), "1");
+}
+
+TEST_F(SettingsStoreTest, FileBusyAtStartIsOpenedAtALaterWrite) {
+    struct Case {
+        const char* name;
+        const char* lock;  // what the other program holds on a file in rollback-journal mode
+    };
+    const Case cases[] = {{"a write lock", "BEGIN IMMEDIATE"}, {"an exclusive lock", "BEGIN EXCLUSIVE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_EQ(Exec(db_,
+                       "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"
+                       "INSERT INTO prefs VALUES('TOTALCOINS', 300), ('TOLVANE_SAVED_LEVEL', 7), ('OLD', 1);"),
+                  "");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        // Something there the other program wrote in its transaction for a read.
+        ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+        ::testing::internal::CaptureStderr();
+        SettingsStore store(dir_);
+        EXPECT_FALSE(store.ReadOnly());
+        EXPECT_EQ(store.GetInt("TOTALCOINS", -1), 300);
+        store.SetInt("TOTALCOINS", 350);
+        store.DeleteKey("OLD");
+        store.SetInt("SOUND_KEY", 0);
+        store.Save();
+        sqlite3_exec(other, "UPDATE prefs SET value=8 WHERE key='TOLVANE_SAVED_LEVEL'; COMMIT", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(other);
+        store.SetInt("MUSIC_KEY", 1);  // the first write once it is free
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "settings:"), 1) << err;
+        EXPECT_EQ(Query(db_, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='MUSIC_KEY'"), "1");
+        // What the other program wrote meanwhile is kept where this game did not change it.
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOLVANE_SAVED_LEVEL'"), "8");
+        EXPECT_EQ(store.GetInt("TOLVANE_SAVED_LEVEL", -1), 8);
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "350");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='OLD'"), "<none>");
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='SOUND_KEY'"), "0");
+    }
+}
+
+TEST_F(SettingsStoreTest, LockFileThatCannotBeLockedIsPlayedFromWithoutWriting) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { fs::create_directories(path); }},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a file it may not open",
+         [](const std::string& path) {
+             WriteFile(path, "");
+             fs::permissions(path, fs::perms::none);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        { SettingsStore(dir_).SetInt("TOTALCOINS", 70); }
+        fs::remove(dir_ + "/settings.lock");
+        c.make(dir_ + "/settings.lock");
+        const std::string original = ReadFile(db_);
+        ::testing::internal::CaptureStderr();
+        {
+            AsUnprivileged as;
+            SettingsStore store(dir_);
+            EXPECT_TRUE(store.ReadOnly());
+            EXPECT_EQ(store.GetInt("TOTALCOINS", -1), 70);
+            store.SetInt("TOTALCOINS", 71);
+            store.Save();
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "settings:"), 1) << err;
+        EXPECT_EQ(Count(err, "settings.lock cannot be locked"), 1) << err;
+        EXPECT_EQ(Query(db_, "SELECT value FROM prefs WHERE key='TOTALCOINS'"), "70");
+        fs::permissions(dir_ + "/settings.lock", fs::perms::owner_all, fs::perm_options::add);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "platform/store/sqlite/SqliteSettingsFile.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -28,11 +31,14 @@ constexpr const char* kSql[] = {
     "ROLLBACK",
 };
 
-// Anything in the schema but prefs and its key index, whether prefs exists, and its columns.
+// Whether prefs is there, what else the schema holds, what of prefs' own would change what a write
+// does (a trigger, a unique index beside the key), and prefs' columns. Other tables, indexes and
+// views (the statistics ANALYZE keeps, say) are left as they are.
 constexpr const char* kShape =
-    "SELECT (SELECT count(*) FROM sqlite_master WHERE NOT ((type='table' AND name='prefs')"
-    "         OR (type='index' AND name='sqlite_autoindex_prefs_1'))),"
-    "       (SELECT count(*) FROM sqlite_master WHERE type='table' AND name='prefs'),"
+    "SELECT (SELECT count(*) FROM sqlite_master WHERE type='table' AND name='prefs'),"
+    "       (SELECT count(*) FROM sqlite_master WHERE name <> 'prefs'),"
+    "       (SELECT count(*) FROM sqlite_master WHERE type='trigger' AND tbl_name='prefs')"
+    "         + (SELECT count(*) FROM pragma_index_list('prefs') WHERE \"unique\" AND origin <> 'pk'),"
     "       (SELECT group_concat(name || ':' || upper(type) || ':' || \"notnull\" || ':' || pk || ':'"
     "                            || ifnull(dflt_value, '-'), ',')"
     "          FROM (SELECT * FROM pragma_table_info('prefs') ORDER BY cid))";
@@ -43,9 +49,25 @@ constexpr const char* kSetup =
     "PRAGMA wal_autocheckpoint=0;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value);";
 
+// The fault seam of the suite's kill tests: TOLVANE_STORE_EXIT_AT=N ends the process at once, as a
+// kill would (no destructor, no checkpoint), just before its Nth statement that changes the file.
+void BeforeWrite() {
+    static const long exitAt = [] {
+        const char* text = std::getenv("TOLVANE_STORE_EXIT_AT");
+        return text ? std::strtol(text, nullptr, 10) : 0L;
+    }();
+    static std::atomic<long> writes{0};
+    if (exitAt > 0 && ++writes == exitAt) _exit(SqliteSettingsFile::kSeamExitStatus);
+}
+
 bool IsBadFile(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // SQLite here takes any name starting with "file:" for a URI whatever the open flags say; a
@@ -102,26 +124,27 @@ SqliteSettingsFile::SqliteSettingsFile(std::string path) : path_(std::move(path)
 
 SqliteSettingsFile::~SqliteSettingsFile() { Close(true); }
 
-bool SqliteSettingsFile::OpenForWriting(Values& values) {
+SqliteSettingsFile::Opened SqliteSettingsFile::OpenForWriting(Values& values, bool wait) {
     // A bad file gets one replacement; a second bad one means something else is wrong.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const Check result = TryOpenForWriting(values);
-        if (result == Check::kOurs) return true;
+        const Check result = TryOpenForWriting(values, wait);
+        if (result == Check::kOurs) return Opened::kOpened;
         Close(false);
         values.clear();
-        if (result == Check::kUnusable) return false;
+        if (result == Check::kBusy) return Opened::kBusy;
+        if (result == Check::kUnusable) return Opened::kUnusable;
         std::fprintf(stderr, "settings: %s is damaged or not a settings database, moving it aside\n", path_.c_str());
-        if (!MoveAside()) return false;
+        if (!MoveAside()) return Opened::kUnusable;
     }
-    return false;
+    return Opened::kUnusable;
 }
 
-SqliteSettingsFile::Check SqliteSettingsFile::TryOpenForWriting(Values& values) {
+SqliteSettingsFile::Check SqliteSettingsFile::TryOpenForWriting(Values& values, bool wait) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(PlainPath(path_).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return Classify(rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    waiting_ = true;
+    sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0);
+    waiting_ = wait;
     // A file we may not write is opened read-only without a word.
     if (sqlite3_db_readonly(db_, "main") == 1) return Check::kUnusable;
     Check result = Inspect();
@@ -154,11 +177,13 @@ SqliteSettingsFile::Check SqliteSettingsFile::Inspect() {
     rc = sqlite3_prepare_v2(db_, kShape, -1, &s, nullptr);
     Check result = Check::kBad;
     if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const bool onlyPrefs = sqlite3_column_int64(s, 0) == 0;
-        const bool hasPrefs = sqlite3_column_int64(s, 1) != 0;
-        const unsigned char* columns = sqlite3_column_text(s, 2);
+        const bool hasPrefs = sqlite3_column_int64(s, 0) != 0;
+        const bool othersOnly = !hasPrefs && sqlite3_column_int64(s, 1) != 0;
+        const bool prefsAltered = sqlite3_column_int64(s, 2) != 0;
+        const unsigned char* columns = sqlite3_column_text(s, 3);
         const bool ourColumns = columns && std::string_view(reinterpret_cast<const char*>(columns)) == kOurColumns;
-        if (onlyPrefs && (!hasPrefs || ourColumns)) result = Check::kOurs;
+        // A file of other things only is someone else's; an empty one is a fresh start.
+        if (hasPrefs ? ourColumns && !prefsAltered : !othersOnly) result = Check::kOurs;
     } else {
         result = Classify(rc);
     }
@@ -175,7 +200,8 @@ SqliteSettingsFile::Check SqliteSettingsFile::Configure() {
         wal = mode && std::string_view(reinterpret_cast<const char*>(mode)) == "wal";
     }
     sqlite3_finalize(s);
-    // A file that cannot take the log (read-only folder, full disk) keeps its old mode.
+    // A file that cannot take the log (read-only folder, full disk) keeps its old mode; one that
+    // another program holds cannot change it yet.
     if (!wal) return rc == SQLITE_ROW ? Check::kUnusable : Classify(rc);
     rc = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? Check::kOurs : Classify(rc);
@@ -242,7 +268,7 @@ bool SqliteSettingsFile::Replace() {
     Close(false);
     if (!MoveAside()) return false;
     Values none;
-    if (TryOpenForWriting(none) == Check::kOurs) return true;
+    if (TryOpenForWriting(none, true) == Check::kOurs) return true;
     Close(false);
     return false;
 }
@@ -259,7 +285,10 @@ SqliteSettingsFile::Status SqliteSettingsFile::Step(sqlite3_stmt* s) {
 
 SqliteSettingsFile::Status SqliteSettingsFile::Begin() { return Step(statements_[kBegin]); }
 
-SqliteSettingsFile::Status SqliteSettingsFile::Commit() { return Step(statements_[kCommit]); }
+SqliteSettingsFile::Status SqliteSettingsFile::Commit() {
+    BeforeWrite();
+    return Step(statements_[kCommit]);
+}
 
 void SqliteSettingsFile::Rollback() {
     if (db_ && !sqlite3_get_autocommit(db_)) Step(statements_[kRollback]);
@@ -275,6 +304,7 @@ SqliteSettingsFile::Status SqliteSettingsFile::Put(std::string_view key, const S
         sqlite3_clear_bindings(s);
         return Status::kFailed;
     }
+    BeforeWrite();
     return Step(s);
 }
 
@@ -282,10 +312,14 @@ SqliteSettingsFile::Status SqliteSettingsFile::Erase(std::string_view key) {
     sqlite3_stmt* s = statements_[kErase];
     if (!s) return Status::kFailed;
     if ((lastRc_ = BindText(s, 1, key)) != SQLITE_OK) return Status::kFailed;
+    BeforeWrite();
     return Step(s);
 }
 
-SqliteSettingsFile::Status SqliteSettingsFile::EraseAll() { return Step(statements_[kEraseAll]); }
+SqliteSettingsFile::Status SqliteSettingsFile::EraseAll() {
+    BeforeWrite();
+    return Step(statements_[kEraseAll]);
+}
 
 SqliteSettingsFile::Status SqliteSettingsFile::Checkpoint() {
     if (!db_) return Status::kOk;
@@ -306,6 +340,7 @@ const char* SqliteSettingsFile::LastError() const { return sqlite3_errstr(lastRc
 
 SqliteSettingsFile::Check SqliteSettingsFile::Classify(int rc) {
     lastRc_ = rc;
+    if (IsBusy(rc)) return Check::kBusy;
     return IsBadFile(rc) ? Check::kBad : Check::kUnusable;
 }
 
