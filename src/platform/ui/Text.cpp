@@ -35,6 +35,8 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
+        .Field("bestFit", &Text::bestFit)
+        .Field("minFontSize", &Text::minFontSize)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("outline", &Text::outline)
         .Field("outlineColor", &Text::outlineColor)
@@ -46,6 +48,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
             if (x.fontSize <= 0 || x.fontSize > 400) check.Fail("fontSize", "must lie in [1, 400]");
             if (FontPath(x.font).empty()) check.Fail("font", "\"" + x.font + "\" names no font in assets/fonts");
             if (x.outlineWidth < 0) check.Fail("outlineWidth", "must not be negative");
+            if (x.minFontSize < 0 || x.minFontSize > x.fontSize) check.Fail("minFontSize", "must lie in [0, fontSize]");
         });
 }
 
@@ -60,6 +63,13 @@ void Text::SetText(long long value) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     SetText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
+Text::Shown Text::shown() const {
+    const Layout& L = layout_;
+    if (L.fittedSize <= 0) return {};
+    const float k = 1.f / L.canvasScale;
+    return {L.blockWidth * k, L.blockHeight * k, static_cast<float>(L.fittedSize) * k, L.characters, L.faces, L.fits};
 }
 
 std::string Text::FontPath(std::string_view name) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@ namespace platform {
 
 template <class Owner>
 class TypeBuilder;
+class FontFile;
 
 enum class TextAnchor {
     UpperLeft,
@@ -28,15 +30,19 @@ const char* ToString(TextAnchor a);
 // A line (or lines, split at '\n' and, with wrap on, at spaces) of text in its rectangle.
 // The font is "title" (the bold face for titles and numbers), "body" (the sans for small text)
 // or the name of a font file under assets/fonts without its extension. Sizes are canvas units.
-// A renderer lays the glyphs out again only when the text, the font size in pixels or the
-// rectangle's size changed; changing the text to one no longer than any it held before
-// allocates nothing.
+// A text too wide or too tall for its rectangle is drawn smaller, as large as fits, down to
+// minFontSize (with bestFit on; off, it keeps its size and may run over); with wrap on it
+// breaks at spaces first. A renderer lays the glyphs out again only when the text, the font
+// size in pixels, the rectangle's size or the place of its glyphs changed; changing the text to
+// one no longer than any it held before allocates nothing.
 class Text : public Graphic {
 public:
     std::string font = "body";
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = false;
+    bool bestFit = true;
+    int minFontSize = 0;  // the smallest best fit goes to; 0 for half of fontSize
     float lineSpacing = 1;
     bool outline = false;
     Color outlineColor{0.1f, 0.12f, 0.2f, 1};
@@ -62,6 +68,22 @@ public:
     // The font file a font name stands for, or empty when there is none.
     [[nodiscard]] static std::string FontPath(std::string_view name);
 
+    // The smallest size best fit draws it at, in canvas units.
+    [[nodiscard]] int fitFloor() const {
+        return minFontSize > 0 ? std::min(minFontSize, fontSize) : (fontSize + 1) / 2;
+    }
+
+    // What the last draw laid out, in canvas units, for checks of a screen's layout: the size of
+    // the block of lines, the font size it was drawn at, the characters with ink to show (or
+    // that the font lacks) and the face glyphs put in the batch for them; all zero before a draw.
+    struct Shown {
+        float width = 0, height = 0;
+        float fontSize = 0;
+        int characters = 0, glyphs = 0;
+        bool fits = true;  // within its rectangle (false only at the floor of best fit, or without it)
+    };
+    [[nodiscard]] Shown shown() const;
+
     // --- the renderer's cache, filled in the UI pass -----------------------------------------
     struct Glyph {
         float x0, y0, x1, y1;  // pixels at the canvas scale, from the rectangle's minimum corner
@@ -71,11 +93,20 @@ public:
     };
     struct Layout {
         uint64_t version = 0;
-        int pixelSize = 0;
-        float width = -1, height = -1;
-        int fontId = -1;
+        uint64_t glyphGeneration = 0;
+        int pixelSize = 0;              // asked for: fontSize at the canvas scale
+        float width = -1, height = -1;  // the rectangle's, canvas units
+        int fontId = -1;                // of `backend`
+        uint64_t backend = 0;
+        const FontFile* file = nullptr;
         std::vector<Glyph> glyphs;
         int count = 0;  // glyphs in use
+        // What was laid out: pixels at the canvas scale.
+        float canvasScale = 1;
+        int fittedSize = 0;
+        float blockWidth = 0, blockHeight = 0;
+        int characters = 0, faces = 0;
+        bool fits = true;
     };
     Layout& layoutCache() { return layout_; }
 

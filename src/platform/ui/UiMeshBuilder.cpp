@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FontFile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -60,9 +61,14 @@ uint32_t Next(std::string_view s, size_t& i) {
 // The font a text is drawn in, looked for once.
 int FontOf(Text& text, UiBackend& backend) {
     Text::Layout& L = text.layoutCache();
+    if (L.backend != backend.backendId()) {  // another renderer's font ids
+        L.backend = backend.backendId();
+        L.fontId = -1;
+    }
     if (L.fontId == -1) {
         const std::string path = Text::FontPath(text.font);
-        L.fontId = path.empty() ? kNoFont : backend.Font(path);
+        L.file = path.empty() ? nullptr : FontFile::Open(path);
+        L.fontId = L.file ? backend.Font(path) : kNoFont;
         if (L.fontId < 0) L.fontId = kNoFont;
     }
     return L.fontId;
@@ -82,11 +88,11 @@ void WarmText(Text& text, UiBackend& backend, float canvasScale) {
     if (font == kNoFont) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * canvasScale)));
     const int outline = OutlinePixels(text, canvasScale);
-    backend.Metrics(font, pixelSize);
     size_t characters = 0;
     for (const std::string_view s : {std::string_view(text.text()), kWarmCharacters})
         for (size_t i = 0; i < s.size(); ++characters) {
             const uint32_t cp = Next(s, i);
+            if (cp == ' ') continue;
             backend.GlyphOf(font, pixelSize, 0, cp);
             if (outline) backend.GlyphOf(font, pixelSize, outline, cp);
         }
@@ -116,7 +122,7 @@ void UiMeshBuilder::Warm(UiBackend& backend, int w, int h, double budgetSeconds)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
-    while (warmed_ < warming_.size() && Clock::now() < end) {
+    while (warmed_ < warming_.size() && backend.RoomToWarm() && Clock::now() < end) {
         const auto& [text, canvasScale] = warming_[warmed_++];
         if (text) WarmText(*text, backend, canvasScale);
     }
@@ -126,6 +132,7 @@ UiMeshBuilder::UiMeshBuilder() {
     vertices.reserve(4096);
     indices.reserve(6144);
     batches.reserve(16);
+    drawnTexts.reserve(128);
 }
 
 int UiMeshBuilder::Slot(int texture) {
@@ -163,6 +170,8 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
     batches.clear();
     textLayouts = 0;
     coveredPixels = 0;
+    drawnTexts.clear();
+    const uint64_t generation = backend.glyphGeneration();
     for (const UiElement& e : elements) {
         if (!e.graphic) continue;
         Color c = e.graphic->color * e.tint;
@@ -240,14 +249,16 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
             const UiRect local = e.rect->rect();
             Text::Layout& L = text->layoutCache();
             if (L.version != text->version() || L.pixelSize != pixelSize || L.width != local.width ||
-                L.height != local.height) {
+                L.height != local.height || L.glyphGeneration != generation || L.backend != backend.backendId()) {
                 LayoutText(*text, backend, pixelSize, local.width, local.height, e.canvasScale);
                 L.version = text->version();
+                L.glyphGeneration = generation;
                 L.pixelSize = pixelSize;
                 L.width = local.width;
                 L.height = local.height;
                 ++textLayouts;
             }
+            drawnTexts.push_back(text);
             const Vector2 sc = e.rect->screenScale();
             const Vector2 ratio{sc.x / e.canvasScale, sc.y / e.canvasScale};
             Vector2 p0 = e.rect->LocalToScreen(local.min());
@@ -270,82 +281,144 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
     }
 }
 
+namespace {
+
+bool IsSpace(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n' || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200B) ||
+           cp == 0x3000;
+}
+
+struct Line {
+    size_t begin, end;
+    float width;
+};
+
+// The lines of `s` at that size, breaking at the last space before `maxWidth` when wrapping;
+// at most kMaxLines.
+int BreakLines(const FontFile& f, std::string_view s, int pixelSize, bool wrap, float maxWidth, Line* lines) {
+    int n = 0;
+    size_t begin = 0, i = 0, lastSpace = std::string_view::npos;
+    float pen = 0, atSpace = 0;
+    uint32_t prev = 0;
+    while (i <= s.size() && n < kMaxLines) {
+        if (i == s.size()) {
+            lines[n++] = {begin, i, pen};
+            break;
+        }
+        const size_t at = i;
+        const uint32_t cp = Next(s, i);
+        if (cp == '\n') {
+            lines[n++] = {begin, at, pen};
+            begin = i;
+            pen = 0;
+            prev = 0;
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        const float step = f.Advance(cp, pixelSize) + (prev ? f.Kerning(prev, cp, pixelSize) : 0);
+        if (cp == ' ') {
+            lastSpace = at;
+            atSpace = pen;
+        }
+        if (wrap && pen + step > maxWidth && lastSpace != std::string_view::npos && cp != ' ') {
+            lines[n++] = {begin, lastSpace, atSpace};
+            begin = i = lastSpace + 1;
+            pen = 0;
+            prev = 0;
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        pen += step;
+        prev = cp;
+    }
+    return n;
+}
+
+struct Block {
+    int lines = 0;
+    float width = 0, height = 0, lineHeight = 0;
+    FontFile::Metrics metrics;
+};
+
+Block Measure(const Text& text, const FontFile& f, int pixelSize, float maxWidth, Line* lines) {
+    Block b;
+    b.metrics = f.MetricsAt(pixelSize);
+    b.lineHeight = std::round(b.metrics.lineHeight * text.lineSpacing);
+    b.lines = BreakLines(f, text.text(), pixelSize, text.wrap, maxWidth, lines);
+    for (int i = 0; i < b.lines; ++i) b.width = std::max(b.width, lines[i].width);
+    b.height = static_cast<float>(b.lines - 1) * b.lineHeight + b.metrics.ascent + b.metrics.descent;
+    return b;
+}
+
+// Half a pixel of slack: widths are sums of unrounded advances.
+bool Fits(const Block& b, float width, float height) { return b.width <= width + 0.5f && b.height <= height + 0.5f; }
+
+}  // namespace
+
 void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, float width, float height,
                                float canvasScale) {
     Text::Layout& L = text.layoutCache();
     L.count = 0;
+    L.canvasScale = canvasScale;
+    L.fittedSize = 0;
+    L.characters = L.faces = 0;
     const int font = FontOf(text, backend);
-    if (font == kNoFont) return;
-    const UiBackend::FontMetrics m = backend.Metrics(font, pixelSize);
-    const float lineH = std::round(m.lineHeight * text.lineSpacing);
+    if (font == kNoFont || !L.file) return;
+    const FontFile& file = *L.file;
     const float W = width * canvasScale, H = height * canvasScale;
     const std::string_view s = text.text();
-
-    // Lines: byte ranges and their widths.
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
     Line lines[kMaxLines];
-    int n = 0;
-    {
-        size_t begin = 0, i = 0, lastSpace = std::string_view::npos;
-        float pen = 0, atSpace = 0;
-        uint32_t prev = 0;
-        while (i <= s.size() && n < kMaxLines) {
-            if (i == s.size()) {
-                lines[n++] = {begin, i, pen};
-                break;
+
+    // The largest size that fits, down to the floor: sizes are tried by halving the range.
+    int size = pixelSize;
+    Block m = Measure(text, file, size, W, lines);
+    L.fits = Fits(m, W, H);
+    if (!L.fits && text.bestFit) {
+        const int floor =
+            std::min(pixelSize, std::max(1, static_cast<int>(std::lround(text.fitFloor() * canvasScale))));
+        int lo = floor, hi = pixelSize - 1;
+        size = floor;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (Fits(Measure(text, file, mid, W, lines), W, H)) {
+                size = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
             }
-            const size_t at = i;
-            const uint32_t cp = Next(s, i);
-            if (cp == '\n') {
-                lines[n++] = {begin, at, pen};
-                begin = i;
-                pen = 0;
-                prev = 0;
-                lastSpace = std::string_view::npos;
-                continue;
-            }
-            const UiBackend::Glyph* g = backend.GlyphOf(font, pixelSize, 0, cp);
-            const float step = (g ? g->advance : 0) + (prev ? backend.Kerning(font, pixelSize, prev, cp) : 0);
-            if (cp == ' ') {
-                lastSpace = at;
-                atSpace = pen;
-            }
-            if (text.wrap && pen + step > W && lastSpace != std::string_view::npos && cp != ' ') {
-                lines[n++] = {begin, lastSpace, atSpace};
-                begin = i = lastSpace + 1;
-                pen = 0;
-                prev = 0;
-                lastSpace = std::string_view::npos;
-                continue;
-            }
-            pen += step;
-            prev = cp;
         }
+        m = Measure(text, file, size, W, lines);
+        L.fits = Fits(m, W, H);
+    }
+    L.fittedSize = size;
+    L.blockWidth = m.width;
+    L.blockHeight = m.height;
+    for (size_t i = 0; i < s.size();) {
+        const uint32_t cp = Next(s, i);
+        if (!IsSpace(cp)) ++L.characters;
     }
 
+    const int n = m.lines;
+    const float lineH = m.lineHeight;
     const int a = static_cast<int>(text.alignment);
     const int column = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower
-    const float block = static_cast<float>(n - 1) * lineH + m.ascent + m.descent;
-    const float top = row == 0 ? H : row == 1 ? (H + block) * 0.5f : block;
-    const int outline = OutlinePixels(text, canvasScale);
+    const float top = row == 0 ? H : row == 1 ? (H + m.height) * 0.5f : m.height;
+    const int outline = OutlinePixels(text, canvasScale * static_cast<float>(size) / static_cast<float>(pixelSize));
     const int layers = 1 + (text.outline ? 1 : 0) + (text.shadow ? 1 : 0);
 
     // Faces first, at the front of the list.
     for (int li = 0; li < n; ++li) {
         const Line& line = lines[li];
         float pen = std::round(column == 0 ? 0 : column == 1 ? (W - line.width) * 0.5f : W - line.width);
-        const float baseline = std::round(top - m.ascent - static_cast<float>(li) * lineH);
+        const float baseline = std::round(top - m.metrics.ascent - static_cast<float>(li) * lineH);
         uint32_t prev = 0;
         for (size_t i = line.begin; i < line.end;) {
             const uint32_t cp = Next(s, i);
-            if (prev) pen += backend.Kerning(font, pixelSize, prev, cp);
+            if (prev) pen += file.Kerning(prev, cp, size);
             prev = cp;
-            const UiBackend::Glyph* g = backend.GlyphOf(font, pixelSize, 0, cp);
-            if (!g) continue;
-            if (g->width > 0 && g->height > 0) {
+            const float advance = file.Advance(cp, size);
+            const UiBackend::Glyph* g = IsSpace(cp) ? nullptr : backend.GlyphOf(font, size, 0, cp);
+            if (g && g->width > 0 && g->height > 0) {
                 if (L.glyphs.size() < static_cast<size_t>(L.count + 1) * static_cast<size_t>(layers))
                     L.glyphs.resize(static_cast<size_t>(L.count + 1) * static_cast<size_t>(layers) + 16);
                 const float x0 = std::round(pen) + static_cast<float>(g->left);
@@ -361,9 +434,10 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
                                                             g->texture,
                                                             2};
             }
-            pen += g->advance;
+            pen += advance;
         }
     }
+    L.faces = L.count;
     if (layers == 1) return;
 
     // Shadows, then outlines, then faces: no outline covers a neighbouring face.
@@ -391,13 +465,14 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
         for (int li = 0; li < n; ++li)
             for (size_t i = lines[li].begin; i < lines[li].end;) {
                 const uint32_t cp = Next(s, i);
-                const UiBackend::Glyph* g = backend.GlyphOf(font, pixelSize, 0, cp);
+                if (IsSpace(cp)) continue;
+                const UiBackend::Glyph* g = backend.GlyphOf(font, size, 0, cp);
                 if (!g || g->width <= 0 || g->height <= 0) continue;
                 const Text::Glyph& f = face[k++];
-                const UiBackend::Glyph* o = backend.GlyphOf(font, pixelSize, outline, cp);
+                const UiBackend::Glyph* o = backend.GlyphOf(font, size, outline, cp);
                 Text::Glyph og = f;
                 og.layer = 1;
-                if (o) {
+                if (o && o->width > 0) {
                     const float cx = std::round((f.x0 + f.x1 - static_cast<float>(o->width)) * 0.5f);
                     const float cy = std::round((f.y0 + f.y1 - static_cast<float>(o->height)) * 0.5f);
                     og = {cx,

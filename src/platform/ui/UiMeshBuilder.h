@@ -39,7 +39,9 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Batch> batches;
-    int textLayouts = 0;       // texts laid out in the last Build (to check the caching)
+    int textLayouts = 0;  // texts laid out in the last Build (to check the caching)
+    // The texts the last Build drew, in drawing order; what each laid out is its shown().
+    std::vector<const Text*> drawnTexts;
     double coveredPixels = 0;  // summed quad areas: what the rasteriser fills, overdraw included
 
     UiMeshBuilder();

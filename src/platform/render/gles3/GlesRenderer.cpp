@@ -69,6 +69,7 @@ int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
 int GlesRenderer::uiDrawCalls() const { return impl_->uiDrawCalls; }
 int GlesRenderer::uiQuads() const { return impl_->ui.quads(); }
 int GlesRenderer::uiTextLayouts() const { return impl_->ui.textLayouts(); }
+GlesUiPass& GlesRenderer::ui() { return impl_->ui; }
 double GlesRenderer::uiCoveredPixels() const { return impl_->ui.coveredPixels(); }
 
 bool GlesRenderer::Init(std::string& error) {

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class GlesUiPass;
+
 // Draws RenderWorld with OpenGL ES 3.0 into the current context's default framebuffer: opaque
 // meshes batched by mesh and mode (one instanced draw per batch) front to back, the background
 // behind them, then transparent meshes back to front, then trails and particles, each kind in
@@ -51,6 +53,7 @@ public:
     int uiDrawCalls() const;
     int uiQuads() const;
     int uiTextLayouts() const;
+    GlesUiPass& ui();
     double uiCoveredPixels() const;
 
 private:

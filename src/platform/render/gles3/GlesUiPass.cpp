@@ -89,6 +89,10 @@ void main() {
 constexpr int kPage = 2048;
 constexpr int kAtlasArea = 1024;
 constexpr int kWhite = 4;
+// Glyphs that do not fit the shared page go to pages of their own, this large; as many as one
+// frame needs, and this many more kept for screens shown before.
+constexpr int kGlyphPage = 1024;
+constexpr int kGlyphPagesKept = 3;
 constexpr double kWarmSecondsPerFrame = 0.002;
 constexpr int kPageLevels = 12;  // 2048 down to 1
 // The corner around the white block, written with its smaller levels down to the one where it
@@ -226,6 +230,7 @@ struct GlesUiPass::Impl {
     std::vector<AtlasTex> atlases;
     GlyphAtlas glyphs;
     UiMeshBuilder mesh;
+    std::vector<int> batchTextures;
     std::vector<uint8_t> pixels;
     long long drawn = 0;
     int width = 0, height = 0;
@@ -370,6 +375,8 @@ bool GlesUiPass::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const int areas[2][4] = {{kAtlasArea, kWhite + 2, kPage, kAtlasArea}, {0, kAtlasArea, kPage, kPage}};
     s.glyphs.SetTarget(s.page, kPage, areas, 2);
+    s.glyphs.SetPages(kGlyphPage, kGlyphPagesKept);
+    s.batchTextures.reserve(64);
     // An atlas is read beside the game from when its index is read (as content loads), so that
     // the first frame that draws it only uploads it.
     SpriteLibrary::Listen(this, [&s](int index, const SpriteLibrary::Atlas& info) {
@@ -415,6 +422,11 @@ GlesUiPass::Dim GlesUiPass::Prepare(int width, int height) {
     // readies the glyphs of the views not shown yet.
     if (s.drawn++ > 0) s.mesh.Warm(*this, width, height, kWarmSecondsPerFrame);
     s.mesh.Build(Canvas::elements(), *this);
+    // The glyph pages this frame reads are in use; others may be emptied for the next.
+    s.batchTextures.clear();
+    for (const UiMeshBuilder::Batch& b : s.mesh.batches)
+        s.batchTextures.insert(s.batchTextures.end(), b.textures, b.textures + b.textureCount);
+    s.glyphs.EndFrame(s.batchTextures.data(), static_cast<int>(s.batchTextures.size()));
     s.FindBackdrops();
     // Not in the first frame: it is shown as soon as it can be.
     if (!s.programsWarm && s.drawn > 1 && !s.mesh.indices.empty() &&
@@ -514,12 +526,12 @@ void GlesUiPass::SolidTexel(int& texture, float& u, float& v) {
     v = kWhiteV;
 }
 int GlesUiPass::Font(const std::string& path) { return impl_->glyphs.Font(path); }
-UiBackend::FontMetrics GlesUiPass::Metrics(int font, int pixelSize) { return impl_->glyphs.Metrics(font, pixelSize); }
 const UiBackend::Glyph* GlesUiPass::GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) {
     return impl_->glyphs.GlyphOf(font, pixelSize, outline, codepoint);
 }
-float GlesUiPass::Kerning(int font, int pixelSize, uint32_t left, uint32_t right) {
-    return impl_->glyphs.Kerning(font, pixelSize, left, right);
-}
+uint64_t GlesUiPass::glyphGeneration() const { return impl_->glyphs.generation(); }
+bool GlesUiPass::RoomToWarm() const { return impl_->glyphs.RoomToWarm(); }
+const UiMeshBuilder& GlesUiPass::mesh() const { return impl_->mesh; }
+GlyphAtlas& GlesUiPass::glyphAtlas() { return impl_->glyphs; }
 
 }  // namespace platform

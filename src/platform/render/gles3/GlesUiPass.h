@@ -6,6 +6,9 @@
 
 namespace platform {
 
+class GlyphAtlas;
+class UiMeshBuilder;
+
 // The GL ES renderer's UI pass: lays out every canvas for the viewport and draws it over the
 // 3D scene in one stream of quads, batched by texture, without depth. The first sprite atlas,
 // the glyphs and a white texel share one texture, so a screen of them is one draw. Needs a
@@ -44,9 +47,13 @@ public:
     int AtlasTexture(int index, float& texelSize) override;
     void SolidTexel(int& texture, float& u, float& v) override;
     int Font(const std::string& path) override;
-    FontMetrics Metrics(int font, int pixelSize) override;
     const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) override;
-    float Kerning(int font, int pixelSize, uint32_t left, uint32_t right) override;
+    [[nodiscard]] uint64_t glyphGeneration() const override;
+    [[nodiscard]] bool RoomToWarm() const override;
+
+    // What the last Prepare built, and where its glyphs live.
+    [[nodiscard]] const UiMeshBuilder& mesh() const;
+    GlyphAtlas& glyphAtlas();
 
 private:
     struct Impl;

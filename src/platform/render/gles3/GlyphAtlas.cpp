@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -19,21 +20,34 @@ constexpr int kGap = 2;
 struct GlyphAtlas::Impl {
     struct Face {
         std::string path;
+        std::vector<unsigned char> bytes;               // the file, read once; every size opens from it
         std::unordered_map<uint32_t, TTF_Font*> sizes;  // (pixel size << 8 | outline)
     };
     struct Area {
         int x0, y0, x1, y1;
         int x, y, rowHeight;
+        bool full;
+    };
+    struct Page {
+        GLuint texture = 0;
+        int side = 0;
+        bool own = false;                // a page of glyphs alone (not the shared texture)
+        std::vector<Area> areas, empty;  // as filled, and as when empty
+        int glyphs = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Entry {
+        UiBackend::Glyph glyph;
+        int page;
     };
     std::vector<Face> faces;
-    GLuint texture = 0;
-    int textureSize = 1;
-    std::vector<Area> areas;
-    size_t area = 0;
-    std::unordered_map<uint64_t, UiBackend::Glyph> glyphs;
-    std::vector<uint8_t> coverage, rgba;
+    std::vector<Page> pages;  // the shared texture's areas first, when set
+    int pageSide = 1024, kept = 3;
+    std::unordered_map<uint64_t, Entry> glyphs;
+    std::vector<uint8_t> rgba;
     bool ttfStarted = false;
-    int drawn = 0;
+    int drawn = 0, emptied = 0;
+    uint64_t frame = 1, generation = 0;
 
     TTF_Font* Sized(int font, int pixelSize, int outline) {
         if (font < 0 || font >= static_cast<int>(faces.size()) || pixelSize <= 0) return nullptr;
@@ -41,7 +55,8 @@ struct GlyphAtlas::Impl {
         const uint32_t key = (static_cast<uint32_t>(pixelSize) << 8) | static_cast<uint32_t>(outline & 0xFF);
         auto it = f.sizes.find(key);
         if (it != f.sizes.end()) return it->second;
-        TTF_Font* t = TTF_OpenFont(f.path.c_str(), pixelSize);
+        SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+        TTF_Font* t = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
         if (t) {
             TTF_SetFontKerning(t, 1);
             TTF_SetFontHinting(t, TTF_HINTING_LIGHT);
@@ -51,25 +66,77 @@ struct GlyphAtlas::Impl {
         return t;
     }
 
-    // A place for a w x h bitmap, or false when the texture is full.
-    bool Place(int w, int h, int& x, int& y) {
-        while (area < areas.size()) {
-            Area& a = areas[area];
+    static bool PlaceIn(Page& p, int w, int h, int& x, int& y) {
+        for (Area& a : p.areas) {
+            // A glyph larger than the area leaves it open for smaller ones.
+            if (a.full || w + 2 * kGap > a.x1 - a.x0 || h + 2 * kGap > a.y1 - a.y0) continue;
             if (a.x + w + kGap > a.x1) {
                 a.x = a.x0 + kGap;
                 a.y += a.rowHeight + kGap;
                 a.rowHeight = 0;
             }
-            if (a.x + w + kGap <= a.x1 && a.y + h + kGap <= a.y1) {
+            if (a.y + h + kGap <= a.y1) {
                 x = a.x;
                 y = a.y;
                 a.x += w + kGap;
                 a.rowHeight = std::max(a.rowHeight, h);
                 return true;
             }
-            ++area;
+            a.full = true;
         }
         return false;
+    }
+
+    static std::vector<Area> Areas(const int (*areas)[4], int count) {
+        std::vector<Area> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(
+                {areas[i][0], areas[i][1], areas[i][2], areas[i][3], areas[i][0] + kGap, areas[i][1] + kGap, 0, false});
+        return out;
+    }
+
+    // A page for a w x h bitmap: an emptied one if it is large enough, else a new one.
+    int NewPage(int w, int h) {
+        int side = pageSide;
+        while (side < w + 2 * kGap || side < h + 2 * kGap) side *= 2;
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+        if (most > 0 && side > most) return -1;
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (pages[i].own && pages[i].glyphs == 0 && pages[i].side >= side) return static_cast<int>(i);
+        Page p;
+        p.own = true;
+        p.side = side;
+        glGenTextures(1, &p.texture);
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        // Not cleared: every glyph is written with the gap around it, and only that is read.
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, side, side);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const int whole[1][4] = {{0, 0, side, side}};
+        p.areas = p.empty = Areas(whole, 1);
+        pages.push_back(std::move(p));
+        return static_cast<int>(pages.size() - 1);
+    }
+
+    // Where a w x h bitmap goes: the page and its place, or -1.
+    int Place(int w, int h, int& x, int& y) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            if ((!pages[i].own || pages[i].glyphs > 0) && PlaceIn(pages[i], w, h, x, y)) return static_cast<int>(i);
+        const int fresh = NewPage(w, h);
+        if (fresh < 0) return -1;
+        Page& p = pages[static_cast<size_t>(fresh)];
+        p.areas = p.empty;
+        p.lastUsed = frame;  // drawn from this frame
+        return PlaceIn(p, w, h, x, y) ? fresh : -1;
+    }
+
+    int OwnInUse() const {
+        int n = 0;
+        for (const Page& p : pages) n += p.own && p.glyphs > 0;
+        return n;
     }
 };
 
@@ -77,17 +144,35 @@ GlyphAtlas::GlyphAtlas() : impl_(std::make_unique<Impl>()) {}
 GlyphAtlas::~GlyphAtlas() = default;
 
 int GlyphAtlas::glyphsDrawn() const { return impl_->drawn; }
+uint64_t GlyphAtlas::generation() const { return impl_->generation; }
+bool GlyphAtlas::RoomToWarm() const { return impl_->OwnInUse() <= 1; }
+int GlyphAtlas::pagesEmptied() const { return impl_->emptied; }
+int GlyphAtlas::pages() const {
+    int n = 0;
+    for (const Impl::Page& p : impl_->pages) n += p.own;
+    return n;
+}
 
 void GlyphAtlas::SetTarget(unsigned texture, int textureSize, const int (*areas)[4], int areaCount) {
     Impl& s = *impl_;
-    s.texture = texture;
-    s.textureSize = std::max(textureSize, 1);
-    s.areas.clear();
-    for (int i = 0; i < areaCount; ++i)
-        s.areas.push_back(
-            {areas[i][0], areas[i][1], areas[i][2], areas[i][3], areas[i][0] + kGap, areas[i][1] + kGap, 0});
-    s.area = 0;
     s.glyphs.clear();
+    s.pages.erase(std::remove_if(s.pages.begin(), s.pages.end(), [](const Impl::Page& p) { return !p.own; }),
+                  s.pages.end());
+    for (Impl::Page& p : s.pages) {
+        p.areas = p.empty;
+        p.glyphs = 0;
+    }
+    Impl::Page shared;
+    shared.texture = texture;
+    shared.side = std::max(textureSize, 1);
+    shared.areas = shared.empty = Impl::Areas(areas, areaCount);
+    s.pages.insert(s.pages.begin(), std::move(shared));
+    ++s.generation;
+}
+
+void GlyphAtlas::SetPages(int side, int kept) {
+    impl_->pageSide = std::max(side, 64);
+    impl_->kept = std::max(kept, 0);
 }
 
 int GlyphAtlas::Font(const std::string& path) {
@@ -98,23 +183,15 @@ int GlyphAtlas::Font(const std::string& path) {
     }
     for (size_t i = 0; i < s.faces.size(); ++i)
         if (s.faces[i].path == path) return static_cast<int>(i);
-    SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
-    if (!probe) return -1;
-    SDL_RWclose(probe);
-    s.faces.push_back({path, {}});
+    std::vector<unsigned char> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    unsigned char chunk[16384];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    if (bytes.empty()) return -1;
+    s.faces.push_back({path, std::move(bytes), {}});
     return static_cast<int>(s.faces.size() - 1);
-}
-
-UiBackend::FontMetrics GlyphAtlas::Metrics(int font, int pixelSize) {
-    TTF_Font* f = impl_->Sized(font, pixelSize, 0);
-    if (!f) return {};
-    return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(-TTF_FontDescent(f)),
-            static_cast<float>(TTF_FontLineSkip(f))};
-}
-
-float GlyphAtlas::Kerning(int font, int pixelSize, uint32_t left, uint32_t right) {
-    TTF_Font* f = impl_->Sized(font, pixelSize, 0);
-    return f ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, left, right)) : 0.f;
 }
 
 const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) {
@@ -122,14 +199,15 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
     const uint64_t key = (static_cast<uint64_t>(font & 0xFF) << 56) |
                          (static_cast<uint64_t>(pixelSize & 0xFFFF) << 40) |
                          (static_cast<uint64_t>(outline & 0xFF) << 32) | codepoint;
-    if (auto it = s.glyphs.find(key); it != s.glyphs.end()) return &it->second;
+    if (auto it = s.glyphs.find(key); it != s.glyphs.end()) return &it->second.glyph;
 
     TTF_Font* f = s.Sized(font, pixelSize, outline);
     if (!f || !TTF_GlyphIsProvided32(f, codepoint)) return nullptr;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     TTF_GlyphMetrics32(f, codepoint, &minx, &maxx, &miny, &maxy, &advance);
-    UiBackend::Glyph g{};
-    g.advance = static_cast<float>(advance);
+    Impl::Entry e{};
+    e.page = -1;
+    UiBackend::Glyph& g = e.glyph;
     if (codepoint != ' ') {
         SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, codepoint, SDL_Color{255, 255, 255, 255});
         SDL_Surface* surf = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
@@ -152,8 +230,10 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                     }
             int px = 0, py = 0;
             const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-            if (x1 >= x0 && y1 >= y0 && s.texture && s.Place(w, h, px, py)) {
-                // With the empty gap around it: the texture is not cleared beforehand.
+            const int page = x1 >= x0 && y1 >= y0 && !s.pages.empty() ? s.Place(w, h, px, py) : -1;
+            if (page >= 0) {
+                Impl::Page& p = s.pages[static_cast<size_t>(page)];
+                // With the empty gap around it: the page is not cleared beforehand.
                 const int bw = w + 2 * kGap, bh = h + 2 * kGap;
                 s.rgba.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4, 0);
                 for (int y = 0; y < h; ++y)
@@ -164,11 +244,11 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                                              4];
                         t[0] = t[1] = t[2] = t[3] = a;  // white, premultiplied
                     }
-                glBindTexture(GL_TEXTURE_2D, s.texture);
+                glBindTexture(GL_TEXTURE_2D, p.texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, px - kGap, py - kGap, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE,
                                 s.rgba.data());
-                const float inv = 1.f / static_cast<float>(s.textureSize);
+                const float inv = 1.f / static_cast<float>(p.side);
                 g.u0 = static_cast<float>(px) * inv;
                 g.v0 = static_cast<float>(py) * inv;
                 g.u1 = static_cast<float>(px + w) * inv;
@@ -177,21 +257,54 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                 g.height = h;
                 g.left = std::min(minx, 0) + x0;
                 g.top = TTF_FontAscent(f) - y0;
-                g.texture = static_cast<int>(s.texture);
+                g.texture = static_cast<int>(p.texture);
+                e.page = page;
+                ++p.glyphs;
                 ++s.drawn;
             }
             SDL_UnlockSurface(surf);
             SDL_FreeSurface(surf);
         }
     }
-    return &s.glyphs.emplace(key, g).first->second;
+    return &s.glyphs.emplace(key, e).first->second.glyph;
+}
+
+void GlyphAtlas::EndFrame(const int* textures, int count) {
+    Impl& s = *impl_;
+    const uint64_t now = s.frame++;
+    for (Impl::Page& p : s.pages)
+        for (int i = 0; i < count; ++i)
+            if (textures[i] == static_cast<int>(p.texture)) p.lastUsed = now;
+    int over = s.OwnInUse() - s.kept;
+    std::vector<int> emptied;
+    while (over > 0) {
+        int oldest = -1;
+        for (size_t i = 0; i < s.pages.size(); ++i) {
+            const Impl::Page& p = s.pages[i];
+            if (!p.own || p.glyphs == 0 || p.lastUsed >= now) continue;
+            if (oldest < 0 || p.lastUsed < s.pages[static_cast<size_t>(oldest)].lastUsed) oldest = static_cast<int>(i);
+        }
+        if (oldest < 0) break;  // every page is on screen: they all stay
+        Impl::Page& p = s.pages[static_cast<size_t>(oldest)];
+        p.areas = p.empty;
+        p.glyphs = 0;
+        emptied.push_back(oldest);
+        ++s.emptied;
+        --over;
+    }
+    if (emptied.empty()) return;
+    for (auto it = s.glyphs.begin(); it != s.glyphs.end();)
+        it = std::find(emptied.begin(), emptied.end(), it->second.page) != emptied.end() ? s.glyphs.erase(it)
+                                                                                         : std::next(it);
+    ++s.generation;
 }
 
 void GlyphAtlas::Shutdown() {
     Impl& s = *impl_;
     s.glyphs.clear();
-    s.areas.clear();
-    s.texture = 0;
+    for (const Impl::Page& p : s.pages)
+        if (p.own && p.texture) glDeleteTextures(1, &p.texture);
+    s.pages.clear();
     for (auto& f : s.faces)
         for (auto& [k, t] : f.sizes)
             if (t) TTF_CloseFont(t);

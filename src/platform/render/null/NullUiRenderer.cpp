@@ -1,8 +1,7 @@
 #include "platform/render/null/NullUiRenderer.h"
 
-#include <cmath>
-
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FontFile.h"
 
 namespace platform {
 
@@ -11,24 +10,32 @@ void NullUiRenderer::Draw(int width, int height) {
     mesh_.Build(Canvas::elements(), *this);
 }
 
-UiBackend::FontMetrics NullUiRenderer::Metrics(int, int pixelSize) {
-    const float px = static_cast<float>(pixelSize);
-    return {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+int NullUiRenderer::Font(const std::string& path) {
+    const FontFile* f = FontFile::Open(path);
+    if (!f) return -1;
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i] == f) return static_cast<int>(i);
+    fonts_.push_back(f);
+    return static_cast<int>(fonts_.size() - 1);
 }
 
-const UiBackend::Glyph* NullUiRenderer::GlyphOf(int, int pixelSize, int outline, uint32_t codepoint) {
-    const uint64_t key = (static_cast<uint64_t>(pixelSize) << 40) | (static_cast<uint64_t>(outline) << 32) | codepoint;
+const UiBackend::Glyph* NullUiRenderer::GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) {
+    if (font < 0 || font >= static_cast<int>(fonts_.size()) || pixelSize <= 0) return nullptr;
+    const uint64_t key = (static_cast<uint64_t>(font & 0xFF) << 56) |
+                         (static_cast<uint64_t>(pixelSize & 0xFFFF) << 40) |
+                         (static_cast<uint64_t>(outline & 0xFF) << 32) | codepoint;
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
-    const float px = static_cast<float>(pixelSize);
+    const FontFile& f = *fonts_[static_cast<size_t>(font)];
+    if (!f.Has(codepoint)) return nullptr;
+    const FontFile::Box box = f.InkBox(codepoint, pixelSize);
     Glyph g{};
-    g.advance = std::round(px * 0.55f);
-    if (codepoint != ' ') {
-        g.width = static_cast<int>(std::lround(px * 0.5f)) + 2 * outline;
-        g.height = static_cast<int>(std::lround(px * 0.7f)) + 2 * outline;
+    if (!box.empty()) {
+        g.width = box.right - box.left + 2 * outline;
+        g.height = box.top - box.bottom + 2 * outline;
+        g.left = box.left - outline;
+        g.top = box.top + outline;
     }
-    g.top = static_cast<int>(std::lround(px * 0.7f)) + outline;
-    g.left = -outline;
     g.u1 = g.v1 = 1;
     g.texture = kGlyphTexture;
     return &glyphs_.emplace(key, g).first->second;
