@@ -41,9 +41,14 @@ FADING_TOP, CENTER_BOTTOM, CENTER_TOP, ROAD_TOP = 0.008, 0.010, 0.016, 0.03
 CAR_SPEED = 10.0
 # Seconds a wheel-trail point lives.
 TRAIL_TIME = 1.8
-# The camera under its rig (the car's place and heading), and the fog's start and end distances.
-CAMERA_AT, CAMERA_ANGLES = [-4.0, 28.0, -6.0], [68, 12, 0]
-FOG = (42.0, 50.0)
+# The camera under its rig (the car's place and heading), its vertical field of view, and the
+# fog's start and end distances. Framed for portrait: the car sits low in the middle of the
+# screen and the next pillar above it, the farthest and widest one a level plans still clear of
+# the HUD at the top, on screens from 16:9 to 20:9 (tests/player/CameraFramingTest checks it
+# level by level). The fog starts just past the farthest pillar's top and is thick at the depth
+# a new pillar rises from.
+CAMERA_AT, CAMERA_ANGLES, CAMERA_FOV = [-2.0, 31.0, -14.0], [55, 4, 0], 50
+FOG = (52.0, 57.0)
 # How far behind the car the object resetter's front lies.
 RESETTER_REACH = 150
 # Physics layers. The object resetter meets only the pooled pieces it hands back to their pools,
@@ -389,7 +394,7 @@ def scene():
          "components": [{"type": "CameraRootController", "rotatingSpeed": 2, "smoothTime": 0.3}],
          "children": [
              {"name": "Main Camera", "tag": "MainCamera", "position": CAMERA_AT, "rotation": CAMERA_ANGLES,
-              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300},
+              "components": [{"type": "Camera", "fieldOfView": CAMERA_FOV, "nearClipPlane": 0.3, "farClipPlane": 300},
                              {"type": "CameraController"}]},
          ]},
         # Fog toward the sky by distance from the camera: clear up to the top of the farthest
