@@ -88,8 +88,8 @@ TEST_F(CameraFramingTest, CarAndNextPillarStayInTheMiddleBandOverLevels1To150) {
                 for (const Aspect& aspect : kAspects) {
                     auto inBand = [&](const Vector3& world, const std::string& what) {
                         Vector2 at;
-                        const bool seen = PlayerHintsController::WorldToViewport(*camera, world,
-                                                                                 aspect.widthOverHeight, at);
+                        const bool seen =
+                            PlayerHintsController::WorldToViewport(*camera, world, aspect.widthOverHeight, at);
                         EXPECT_TRUE(seen && at.x >= kLeft && at.x <= kRight && at.y >= kBottom && at.y <= kTop)
                             << "level " << n << ", " << aspect.name << ", " << what << " at (" << world.x << ", "
                             << world.y << ", " << world.z << ") is on screen at (" << at.x << ", " << at.y << ")";
