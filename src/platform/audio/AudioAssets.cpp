@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/content/AssetFiles.h"
 #include "platform/content/Content.h"
 
 namespace fs = std::filesystem;
@@ -13,9 +14,10 @@ namespace platform {
 AudioClipPtr AudioAssets::Load(const std::string& relativePath, LoadContext& ctx) {
     std::map<std::string, AudioClipPtr>& cache = AudioWorld::current().clips_;
     if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
-    const fs::path full = fs::path(Content::Root()) / relativePath;
-    if (relativePath.find("..") != std::string::npos || !fs::is_regular_file(full))
-        ctx.Fail("\"" + relativePath + "\" names no sound file");
+    std::string fault;
+    const fs::path full = PathInsideAssets(Content::Root(), Content::Root(), relativePath, fault);
+    if (full.empty()) ctx.Fail(fault);
+    if (!fs::is_regular_file(full)) ctx.Fail("\"" + relativePath + "\" names no sound file");
     auto clip = std::make_shared<AudioClip>();
     clip->name = full.stem().string();
     clip->path = full.string();

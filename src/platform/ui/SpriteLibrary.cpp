@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "platform/content/AssetFiles.h"
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentParse.h"
@@ -39,6 +40,15 @@ float Number(const Json& j, const char* key, const std::string& label, const std
     return j[key].get<float>();
 }
 
+// A side of the atlas in pixels: a whole number a picture may have.
+int Side(const Json& j, const char* key, const std::string& label) {
+    if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() < 1 ||
+        j[key].get<long long>() > kMaxPictureSide)
+        throw ContentError(label, "", key,
+                           "expected a whole number of pixels from 1 to " + std::to_string(kMaxPictureSide));
+    return j[key].get<int>();
+}
+
 void LoadIndex(const fs::path& file) {
     UiWorld::Sprites& s = S();
     const std::string label = "assets/ui/" + file.filename().string();
@@ -48,9 +58,23 @@ void LoadIndex(const fs::path& file) {
     if (!doc.contains("sprites") || !doc["sprites"].is_object())
         throw ContentError(label, "", "sprites", "expected an object of sprites");
     SpriteLibrary::Atlas atlas;
-    atlas.image = (file.parent_path() / doc["image"].get<std::string>()).string();
-    atlas.width = static_cast<int>(Number(doc, "width", label, ""));
-    atlas.height = static_cast<int>(Number(doc, "height", label, ""));
+    atlas.width = Side(doc, "width", label);
+    atlas.height = Side(doc, "height", label);
+    // The picture is checked here, headless too, so that a bad one stops the start rather than
+    // drawing white squares once a window reads it.
+    const std::string image = doc["image"].get<std::string>();
+    std::string fault;
+    const fs::path picture = PathInsideAssets(Content::Root(), file.parent_path(), image, fault);
+    if (picture.empty()) throw ContentError(label, "", "image", fault);
+    int width = 0, height = 0;
+    fault = CheckPngFile(picture, width, height);
+    if (!fault.empty()) throw ContentError(label, "", "image", "\"" + image + "\" " + fault);
+    if (width != atlas.width || height != atlas.height)
+        throw ContentError(label, "", "image",
+                           "\"" + image + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels, and the index says " + std::to_string(atlas.width) + " x " +
+                               std::to_string(atlas.height));
+    atlas.image = picture.string();
     atlas.version = NextVersion();
     const int index = static_cast<int>(s.atlases.size());
     s.atlases.push_back(atlas);

@@ -3,8 +3,10 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/content/AssetFiles.h"
 #include "platform/content/Content.h"
 #include "platform/content/Reflect.h"
+#include "platform/ui/UiWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +29,18 @@ const char* ToString(TextAnchor a) {
     return nullptr;
 }
 
+namespace {
+
+// What is wrong with a font file, checked once per engine however many texts use it.
+const std::string& FontFault(const std::string& path) {
+    auto& checked = UiWorld::current().fontFaults;
+    auto it = checked.find(path);
+    if (it == checked.end()) it = checked.emplace(path, CheckFontFile(path)).first;
+    return it->second;
+}
+
+}  // namespace
+
 void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text_)
         .Field("color", &Text::color)
@@ -46,7 +60,10 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("shadowOffset", &Text::shadowOffset)
         .Check([](const Text& x, const ContentCheck& check) {
             if (x.fontSize <= 0 || x.fontSize > 400) check.Fail("fontSize", "must lie in [1, 400]");
-            if (FontPath(x.font).empty()) check.Fail("font", "\"" + x.font + "\" names no font in assets/fonts");
+            const std::string path = FontPath(x.font);
+            if (path.empty()) check.Fail("font", "\"" + x.font + "\" names no font in assets/fonts");
+            if (const std::string& fault = FontFault(path); !fault.empty())
+                check.Fail("font", "\"" + x.font + "\" is " + fs::path(path).filename().string() + ", which " + fault);
             if (x.outlineWidth < 0) check.Fail("outlineWidth", "must not be negative");
             if (x.minFontSize < 0 || x.minFontSize > x.fontSize) check.Fail("minFontSize", "must lie in [0, fontSize]");
         });

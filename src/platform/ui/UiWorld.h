@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/Current.h"
@@ -49,6 +51,7 @@ public:
     Gesture gesture;
     Sprites sprites;
     ScreenState screen;
+    std::map<std::string, std::string> fontFaults;  // font file: what is wrong with it, empty when sound
 
 private:
     friend class Engine;

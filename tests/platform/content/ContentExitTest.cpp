@@ -163,7 +163,15 @@ TEST_F(ContentExitTest, ShippedContentWithOneFaultExitsTwoNamingIt) {
     const auto remove = [](const std::string& file) {
         return [file](const fs::path& assets) { fs::remove(assets / file); };
     };
+    // The file cut to its first `bytes`, or grown by zeros to them.
+    const auto resize = [](const std::string& file, std::uintmax_t bytes) {
+        return [file, bytes](const fs::path& assets) { fs::resize_file(assets / file, bytes); };
+    };
+    const auto replace = [](const std::string& file, const std::string& text) {
+        return [file, text](const fs::path& assets) { std::ofstream(assets / file, std::ios::binary) << text; };
+    };
     const std::string env = "Canvas/HomeView/Safe/EnvironmentView";
+    const std::string body = "field \"Text.font\": \"body\" is Inter-Medium.otf, which ";
     struct Case {
         const char* name;
         Edit edit;
@@ -207,6 +215,24 @@ TEST_F(ContentExitTest, ShippedContentWithOneFaultExitsTwoNamingIt) {
               [](Json& d) { Component(d, "Services", "DailyRewardManager")["dailyRewardItems"].erase(8); }),
          {"assets/templates/ui.json: object \"Canvas/HomeView/Safe/DailyRewardView\"",
           "field \"DailyRewardViewController.dailyRewardItemControls\"", "holds 9 day cells", "configures 8 days"}},
+        {"no atlas picture",
+         remove("ui/atlas.png"),
+         {"assets/ui/atlas.json: field \"image\": \"atlas.png\" is missing"}},
+        {"an empty atlas picture", resize("ui/atlas.png", 0), {"assets/ui/atlas.json: field \"image\"", "is empty"}},
+        {"an atlas picture cut short", resize("ui/atlas.png", 5000), {"field \"image\"", "is cut short"}},
+        {"an atlas picture that is none", replace("ui/atlas.png", "<svg/>"), {"is not a PNG picture"}},
+        {"an atlas picture out of the assets folder",
+         json("ui/atlas.json", [](Json& d) { d["image"] = "../../../../../../../../etc/passwd"; }),
+         {"field \"image\"", "leads out of the assets folder"}},
+        {"no body font", remove("fonts/Inter-Medium.otf"), {"field \"Text.font\": \"body\" names no font"}},
+        {"an empty body font",
+         resize("fonts/Inter-Medium.otf", 0),
+         {"assets/templates/ui.json: object", body + "is empty"}},
+        {"a body font cut short", resize("fonts/Inter-Medium.otf", 3000), {body + "is cut short"}},
+        {"a body font that is none", replace("fonts/Inter-Medium.otf", "wOFF, or so it says"), {body + "is not"}},
+        {"a body font far larger than a font",
+         resize("fonts/Inter-Medium.otf", 40u << 20),
+         {body + "is larger than 32 MB"}},
     };
     const fs::path shipped = TOLVANE_ASSETS_DIR;
     {

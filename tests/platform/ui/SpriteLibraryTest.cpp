@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/content/ContentError.h"
+#include "platform/device/PngFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
 
@@ -28,10 +29,14 @@ protected:
         engine_.reset();
         fs::remove_all(root_);
     }
-    // An engine whose assets hold only this atlas index.
-    void WithIndex(const std::string& json) {
+    // An engine whose assets hold only this atlas index, with a picture of `width` x `height`.
+    void WithIndex(const std::string& json, int width = 64, int height = 32) {
         engine_.reset();
         std::ofstream(root_ / "ui" / "atlas.json") << json;
+        std::string error;
+        ASSERT_TRUE(PngFile::Write((root_ / "ui" / "atlas.png").string(), width, height,
+                                   std::vector<uint8_t>(static_cast<size_t>(width * height * 3), 0x80), error))
+            << error;
         Engine::Settings settings;
         settings.assets = root_.string();
         engine_.emplace(settings);
@@ -70,7 +75,8 @@ TEST_F(SpriteLibraryTest, FaultsInTheIndexNameTheFileTheSpriteAndTheField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WithIndex(std::string(R"({"image": "atlas.png", "width": 64, "height": 64, "sprites": )") + c.sprites + "}");
+        WithIndex(std::string(R"({"image": "atlas.png", "width": 64, "height": 64, "sprites": )") + c.sprites + "}", 64,
+                  64);
         try {
             (void)SpriteLibrary::Find("a");
             ADD_FAILURE() << "loaded";
@@ -124,6 +130,64 @@ TEST_F(SpriteLibraryTest, AListenerIsToldOfEachAtlasAsItsIndexIsRead) {
         R"({"image": "atlas.png", "width": 64, "height": 32, "sprites": {"a": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
     (void)SpriteLibrary::Find("a");
     EXPECT_EQ(told.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture is checked with its index, headless too: a fault names the index, its field
+// "image" and what is wrong, before anything is drawn.
+TEST_F(SpriteLibraryTest, APictureThatCannotBeDrawnIsRefusedWithItsIndex) {
+    const std::string index =
+        R"({"image": "atlas.png", "width": 64, "height": 32, "sprites": {"a": {"x": 0, "y": 0, "w": 8, "h": 8}}})";
+    std::string good;
+    {
+        WithIndex(index);
+        ASSERT_TRUE(SpriteLibrary::Find("a")) << "a sound picture loads";
+        std::ifstream in(root_ / "ui" / "atlas.png", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x55;
+    const struct {
+        const char* what;
+        std::string json;
+        std::optional<std::string> bytes;  // none: no picture file
+        const char* message;
+    } cases[] = {
+        {"missing", index, std::nullopt, "\"atlas.png\" is missing"},
+        {"empty", index, std::string(), "is empty"},
+        {"cut short", index, good.substr(0, good.size() - 20), "is cut short"},
+        {"damaged", index, damaged, "fails its checksum"},
+        {"not a picture", index, std::string("GIF89a, or so it says"), "is not a PNG picture"},
+        {"another size than the index says", R"({"image": "atlas.png", "width": 64, "height": 64, "sprites": {}})",
+         good, "is 64 x 32 pixels, and the index says 64 x 64"},
+        {"leaving the assets folder",
+         R"({"image": "../../../../etc/passwd", "width": 64, "height": 32, "sprites": {}})", good,
+         "leads out of the assets folder"},
+        {"an absolute path", R"({"image": "/etc/passwd", "width": 64, "height": 32, "sprites": {}})", good,
+         "not a path inside the assets folder"},
+        {"an atlas larger than a screen can use",
+         R"({"image": "atlas.png", "width": 64, "height": 100000, "sprites": {}})", good,
+         "field \"height\": expected a whole number of pixels from 1 to 8192"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WithIndex(c.json);
+        if (c.bytes)
+            std::ofstream(root_ / "ui" / "atlas.png", std::ios::binary) << *c.bytes;
+        else
+            fs::remove(root_ / "ui" / "atlas.png");
+        try {
+            (void)SpriteLibrary::Find("a");
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(m.rfind("assets/ui/atlas.json: field \"", 0), 0u) << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+    }
 }
 
 }  // namespace
