@@ -46,38 +46,35 @@ FadingSquareController* EffectManager::GetFadingSquareControl(Tolvane::FadingSqu
     return nullptr;
 }
 
-void EffectManager::Prefill(const Tolvane::LevelConfig& level) {
-    auto fillBursts = [](const GameObject* prefab, std::vector<Ref<ParticleSystem>>& pool, size_t count) {
-        while (prefab && pool.size() < count) {
-            GameObject* copy = platform::Instantiate(*prefab, Vector3::zero(), Quaternion::identity());
-            copy->SetActive(false);
-            ParticleSystem* par = copy->GetComponent<ParticleSystem>();
-            if (!par) return;
-            pool.push_back(par);
-        }
-    };
+void EffectManager::PrefillBursts(int maxCoinsOnOneRoad) {
+    const GameObject* prefab = coinCollectEffectPrefab.get();
     // A burst lives longer than the car takes from one coin to the next.
-    fillBursts(coinCollectEffectPrefab.get(), listCoinCollectParticle,
-               static_cast<size_t>(std::max(level.maxCoinsOnOneRoad, 0)) + 1);
-    auto fillSquares = [this](Tolvane::FadingSquareSizeType size) {
-        int have = 0;
-        for (const Ref<FadingSquareController>& ref : listFadingSquareControl)
-            if (const FadingSquareController* s = ref.get(); s && s->fadingSquareSizeType == size) ++have;
-        for (const Ref<FadingSquareController>& ref : fadingSquareControllers) {
-            const FadingSquareController* prefab = ref.get();
-            if (!prefab || prefab->fadingSquareSizeType != size) continue;
-            for (; have < 2; ++have) {
-                FadingSquareController* copy = platform::Instantiate(*prefab, Vector3::zero(), Quaternion::identity());
-                copy->gameObject().SetActive(false);
-                // It fades its own copy of its material; made now rather than at its first fade.
-                if (platform::MeshRenderer* r = copy->meshRenderer.get()) r->material();
-                listFadingSquareControl.push_back(copy);
-            }
-            return;
+    const size_t count = static_cast<size_t>(std::max(maxCoinsOnOneRoad, 0)) + 1;
+    while (prefab && listCoinCollectParticle.size() < count) {
+        GameObject* copy = platform::Instantiate(*prefab, Vector3::zero(), Quaternion::identity());
+        copy->SetActive(false);
+        ParticleSystem* par = copy->GetComponent<ParticleSystem>();
+        if (!par) return;
+        listCoinCollectParticle.push_back(par);
+    }
+}
+
+void EffectManager::PrefillSquares(Tolvane::FadingSquareSizeType size) {
+    int have = 0;
+    for (const Ref<FadingSquareController>& ref : listFadingSquareControl)
+        if (const FadingSquareController* s = ref.get(); s && s->fadingSquareSizeType == size) ++have;
+    for (const Ref<FadingSquareController>& ref : fadingSquareControllers) {
+        const FadingSquareController* prefab = ref.get();
+        if (!prefab || prefab->fadingSquareSizeType != size) continue;
+        for (; have < 2; ++have) {
+            FadingSquareController* copy = platform::Instantiate(*prefab, Vector3::zero(), Quaternion::identity());
+            copy->gameObject().SetActive(false);
+            // It fades its own copy of its material; made now rather than at its first fade.
+            if (platform::MeshRenderer* r = copy->meshRenderer.get()) r->material();
+            listFadingSquareControl.push_back(copy);
         }
-    };
-    for (const Tolvane::PillarSizeTypeFrequency& f : level.listPillarSizeTypeFrequency)
-        if (f.appearanceFrequency > 0) fillSquares(Tolvane::ToFadingSquareSizeType(f.pillarSizeType));
+        return;
+    }
 }
 
 void EffectManager::PlayBurst(const GameObject* prefab, std::vector<Ref<ParticleSystem>>& pool,

@@ -1,21 +1,21 @@
 #pragma once
 #include <vector>
 
-#include "level/FadingSquareController.h"
-#include "level/GameEnums.h"
-#include "level/LevelConfig.h"
+#include "effects/FadingSquareController.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/ParticleSystem.h"
+#include "services/GameEnums.h"
 
 // The level scene's pools of short effects: coin bursts and fading squares. A pooled effect is
 // free while it is not active in the hierarchy; the pools only grow. The newest manager wins.
 class EffectManager : public platform::Component {
 public:
-    static inline platform::Ref<EffectManager> Instance;
+    static inline platform::LocalRef<EffectManager> Instance;
 
     // Authored.
     platform::Ref<platform::GameObject> coinShowEffectPrefab;
@@ -29,9 +29,10 @@ public:
     void CreateCoinCollectEffect(const platform::Vector3& position);
     void CreateCoinShowEffect(const platform::Vector3& position);
     platform::Routine CRPlayParticle(platform::Ref<platform::ParticleSystem> par);
-    // Called as a level starts: clones now the bursts and squares it can show at once (a burst
-    // for each coin of a road, two squares of each size it may draw), so that play clones nothing.
-    void Prefill(const Tolvane::LevelConfig& level);
+    // Called as a level starts, so that play clones nothing: clones now the bursts it can show at
+    // once (one for each coin of its fullest road) and two squares of each size it may draw.
+    void PrefillBursts(int maxCoinsOnOneRoad);
+    void PrefillSquares(Tolvane::FadingSquareSizeType size);
 
     const std::vector<platform::Ref<platform::ParticleSystem>>& ListCoinShowParticle() const {
         return listCoinShowParticle;

@@ -1,9 +1,9 @@
 #pragma once
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/GameEnums.h"
 
 // A coin on a road: pops up from nothing, spins about the vertical axis, and is collected when
 // the car (the object tagged "Player") drives into its trigger. Collected, it is switched off,

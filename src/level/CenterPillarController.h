@@ -1,10 +1,10 @@
 #pragma once
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/GameEnums.h"
 
 // The thin square on top of a new pillar: it pulses while the player aims and spreads and
 // fades when the road ends on it. Colours change on its own material instance only.

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "effects/EffectManager.h"
+#include "effects/FadingSquareController.h"
 #include "level/CenterPillarController.h"
-#include "level/FadingSquareController.h"
 #include "level/IngameManager.h"
 #include "level/PillarController.h"
 #include "level/PoolManager.h"

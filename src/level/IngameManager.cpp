@@ -5,13 +5,12 @@
 #include <string>
 
 #include "effects/EffectManager.h"
+#include "effects/FadingSquareController.h"
 #include "effects/ItemController.h"
 #include "level/CenterPillarController.h"
 #include "level/CourseContentCheck.h"
-#include "level/FadingSquareController.h"
 #include "level/LevelConfigReflect.h"
 #include "level/PillarController.h"
-#include "level/PlayerPrefsKey.h"
 #include "level/PoolManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
@@ -25,9 +24,8 @@
 #include "platform/store/Prefs.h"
 #include "player/PlayerController.h"
 #include "player/RoadPathController.h"
-#include "screens/IngameViewController.h"
-#include "screens/PlayingViewController.h"
-#include "screens/ViewManager.h"
+#include "services/GameEvents.h"
+#include "services/PlayerPrefsKey.h"
 #include "services/ServicesManager.h"
 #include "services/SoundClip.h"
 #include "services/SoundManager.h"
@@ -59,6 +57,7 @@ void IngameManager::Awake() {
     if (IngameManager* previous = Instance.get(); previous && previous != this)
         platform::Destroy(&previous->gameObject());
     Instance = this;
+    Tolvane::GameEvents::SetLevel(this, this);
 }
 
 void IngameManager::OnDestroy() {
@@ -67,7 +66,7 @@ void IngameManager::OnDestroy() {
 
 void IngameManager::Start() {
     platform::Time::targetFrameRate(60);
-    NotifyLoadingSceneDone();
+    SceneReady.Invoke();
     if (Tolvane::CoinManager* coins = Tolvane::ServicesManager::Coins()) coins->ResetCollectedCoins();
     if (platform::Transform* effects = completeLevelEffectsTrans.get()) effects->gameObject().SetActive(false);
 
@@ -89,7 +88,12 @@ void IngameManager::Start() {
         PlanCourse(config);
         // What the course can have in use at once is made now, not in play.
         if (PoolManager* pools = PoolManager::Instance.get()) pools->Prefill(pillarSurfaceType_, config);
-        if (EffectManager* effects = EffectManager::Instance.get()) effects->Prefill(config);
+        if (EffectManager* effects = EffectManager::Instance.get()) {
+            effects->PrefillBursts(config.maxCoinsOnOneRoad);
+            for (const Tolvane::PillarSizeTypeFrequency& f : config.listPillarSizeTypeFrequency)
+                if (f.appearanceFrequency > 0)
+                    effects->PrefillSquares(Tolvane::ToFadingSquareSizeType(f.pillarSizeType));
+        }
         break;
     }
 
@@ -118,7 +122,7 @@ void IngameManager::SetState(Tolvane::IngameState state) {
     if (gameState == state) return;
     gameState = state;
     platform::Trace::Event("state").Str("state", Tolvane::ToString(state)).Int("level", currentLevel_);
-    GameStateChanged.Invoke(state);
+    Tolvane::GameEvents::GameStateChanged.Invoke(state);
 }
 
 void IngameManager::PlayingGame() {
@@ -401,7 +405,7 @@ void IngameManager::UpdatePillarPassed(float fillingTime) {
     ++totalPillarsPassed;
     const float progress =
         totalPillars > 0 ? static_cast<float>(totalPillarsPassed) / static_cast<float>(totalPillars) : 1.f;
-    UpdateLevelProgress(progress, fillingTime);
+    ProgressChanged.Invoke(progress, fillingTime);
 }
 
 // --- the character -----------------------------------------------------------------------------
@@ -421,21 +425,7 @@ bool IngameManager::IsRewardedVideoAdReady() const {
     return ads && ads->IsRewardedVideoAdReady();
 }
 
-// --- the screens and the share service -----------------------------------------------------------
-
-// Shows the in-game view, whose container subscribes to the state changes before the first.
-void IngameManager::NotifyLoadingSceneDone() {
-    if (ViewManager* views = ViewManager::Instance.get())
-        views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
-}
-
-// The HUD's level bar, reached through the view manager.
-void IngameManager::UpdateLevelProgress(float progress, float fillingTime) {
-    ViewManager* views = ViewManager::Instance.get();
-    IngameViewController* ingame = views ? views->IngameViewController() : nullptr;
-    if (PlayingViewController* playing = ingame ? ingame->PlayingViewControl() : nullptr)
-        playing->UpdateLevelProgress(progress, fillingTime);
-}
+// --- the share service -------------------------------------------------------------------------
 
 // The share service takes the end screen's screenshot from here once it exists.
 void IngameManager::CreateScreenshot() {}

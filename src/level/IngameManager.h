@@ -1,17 +1,19 @@
 #pragma once
 #include <vector>
 
-#include "level/GameEnums.h"
 #include "level/LevelConfig.h"
 #include "level/PillarCreationData.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "services/GameEnums.h"
+#include "services/GameEvents.h"
 
 class PillarController;
 class CenterPillarController;
@@ -25,12 +27,14 @@ struct SoundClip;
 // course, creates the pillars one by one and runs the level's state machine. The scene is
 // reloaded for every attempt, so each run starts with a fresh controller; only the statics
 // live on. The newest controller wins.
-class IngameManager : public platform::Component {
+class IngameManager : public platform::Component, public Tolvane::LevelSession {
 public:
-    static inline platform::Ref<IngameManager> Instance;
-    // Raised synchronously inside a change of state, only when the state really changes;
-    // handlers run in subscription order. Usable while no controller exists.
-    static inline platform::Event<Tolvane::IngameState> GameStateChanged;
+    static inline platform::LocalRef<IngameManager> Instance;
+    // What the screens, which sit above the level, hear of it: its scene is ready (the view
+    // manager brings up the level's views), and its progress bar moves to `progress` over
+    // `fillingTime` seconds.
+    static inline platform::LocalEvent<> SceneReady;
+    static inline platform::LocalEvent<float, float> ProgressChanged;
 
     // The environment of the coming levels, chosen in the environment picker; memory only.
     static Tolvane::PillarSurfaceType PillarSurfaceType() { return pillarSurfaceType_; }
@@ -54,19 +58,19 @@ public:
     int CurrentLevel() const { return currentLevel_; }
     int MaxCoinsInOneRoad() const { return maxCoinsInOneRoad_; }
     bool IsRevived() const { return isRevived_; }
-    Tolvane::IngameState IngameState() const { return gameState; }
+    Tolvane::IngameState IngameState() const override { return gameState; }
     float ReviveWaitTime() const { return reviveWaitTime; }
     float RoadPlacingSpeed() const { return roadPlacingSpeed; }
 
     // --- state machine ---
     void PlayingGame();
     void Revive();
-    void GameOver();
+    void GameOver() override;
     void CompletedLevel();
     // Once the character's fall is over: the one revive of a level needs a ready rewarded video.
     void HandlePlayerDied();
     // After a rewarded video watched to its end during the revive offer.
-    void SetContinueGame();
+    void SetContinueGame() override;
 
     void PlayBackgroundMusic(float delay);
     void StopBackgroundMusic(float delay);
@@ -124,12 +128,11 @@ private:
     void RotatePlayer(const platform::Vector3& lookPos);
     // The ad policy's answer; no policy reads as "not ready".
     bool IsRewardedVideoAdReady() const;
-    // The screens; the screenshot is still to come and has no effect yet.
-    void NotifyLoadingSceneDone();
-    void UpdateLevelProgress(float progress, float fillingTime);
+    // The screenshot is still to come and has no effect yet.
     void CreateScreenshot();
 
-    static inline Tolvane::PillarSurfaceType pillarSurfaceType_ = Tolvane::PillarSurfaceType::GRASS;
+    static inline platform::EngineLocal<Tolvane::PillarSurfaceType> pillarSurfaceType_{
+        Tolvane::PillarSurfaceType::GRASS};
 
     int currentLevel_ = 0;
     int maxCoinsInOneRoad_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/GameEnums.h"
+#include "services/GameEnums.h"
 
 namespace Tolvane {
 

@@ -1,11 +1,11 @@
 #pragma once
 #include "level/CenterPillarController.h"
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/GameEnums.h"
 
 // A pillar of the course. Taken from the pools, placed 20 units low and risen into place; it
 // answers where the middle of each side face is, which the road measures against.

@@ -4,14 +4,15 @@
 #include "effects/ItemController.h"
 #include "effects/TrailController.h"
 #include "level/CenterPillarController.h"
-#include "level/GameEnums.h"
 #include "level/LevelConfig.h"
 #include "level/PillarController.h"
 #include "level/PillarTypeData.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "player/RoadPathController.h"
+#include "services/GameEnums.h"
 
 // Hands out the pieces the course needs again and again. A piece is free while it is not active
 // in the hierarchy (itself or a parent switched off); going back to the pool is just being
@@ -19,7 +20,7 @@
 // and kept from then on: the pools only grow. Every piece handed out is inactive.
 class PoolManager : public platform::Component {
 public:
-    static inline platform::Ref<PoolManager> Instance;
+    static inline platform::LocalRef<PoolManager> Instance;
 
     // Authored templates.
     platform::Ref<RoadPathController> forwardRoadPathPrefab;

@@ -1,7 +1,8 @@
 #pragma once
-#include "level/GameEnums.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "services/GameEnums.h"
 
 // What the camera rig and the object resetter follow: the scene's character
 // (PlayerController::Instance). Both only move while it is alive, so the camera watches a fall
@@ -13,6 +14,6 @@ struct FollowTarget {
     static bool IsLiving();
 
     // Tests: a plain object standing in for the character, in the state given.
-    static inline platform::Ref<platform::Transform> standIn;
-    static inline Tolvane::PlayerState standInState = Tolvane::PlayerState::Player_Living;
+    static inline platform::LocalRef<platform::Transform> standIn;
+    static inline platform::EngineLocal<Tolvane::PlayerState> standInState{Tolvane::PlayerState::Player_Living};
 };

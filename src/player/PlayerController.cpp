@@ -10,6 +10,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
+#include "services/GameEvents.h"
 #include "services/ServicesManager.h"
 #include "services/SoundManager.h"
 #include "skins/SkinContainer.h"
@@ -46,11 +47,11 @@ void PlayerController::OnDestroy() {
 }
 
 void PlayerController::OnEnable() {
-    IngameManager::GameStateChanged.Add<&PlayerController::GameManager_GameStateChanged>(this);
+    Tolvane::GameEvents::GameStateChanged.Add<&PlayerController::GameManager_GameStateChanged>(this);
 }
 
 void PlayerController::OnDisable() {
-    IngameManager::GameStateChanged.Remove<&PlayerController::GameManager_GameStateChanged>(this);
+    Tolvane::GameEvents::GameStateChanged.Remove<&PlayerController::GameManager_GameStateChanged>(this);
 }
 
 void PlayerController::Start() {
@@ -58,7 +59,7 @@ void PlayerController::Start() {
     livingLayer = gameObject().layer;
 
     Tolvane::ServicesManager* services = Services();
-    const Tolvane::SkinContainer* skins = services ? services->SkinContainer() : nullptr;
+    const Tolvane::SkinContainer* skins = services ? services->Service<Tolvane::SkinContainer>() : nullptr;
     // The catalogue clamps the stored index, so a catalogue that shrank cannot send us past its end.
     const int index = skins ? skins->SelectedSkinIndex() : 0;
     const SkinController* skin = skins && index < static_cast<int>(skins->skinInforContainers.size())
@@ -88,7 +89,7 @@ void PlayerController::SetPlayerState(Tolvane::PlayerState state) {
     if (state == playerState) return;
     platform::Trace::Event("player").Str("state", Tolvane::ToString(state));
     // Raised before the change: a listener still reads the state being left.
-    PlayerStateChanged.Invoke(state);
+    Tolvane::GameEvents::PlayerStateChanged.Invoke(state);
     playerState = state;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
@@ -10,6 +10,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/GameEnums.h"
 
 class TrailController;
 
@@ -19,9 +20,7 @@ class TrailController;
 // stands where its last landing drive ended. One per level scene; the newest one wins.
 class PlayerController : public platform::Component {
 public:
-    static inline platform::Ref<PlayerController> Instance;
-    // Raised on every change of the car's state; nothing in the game listens.
-    static inline platform::Event<Tolvane::PlayerState> PlayerStateChanged;
+    static inline platform::LocalRef<PlayerController> Instance;
 
     // A falling car is put on this layer, which meets nothing at all: it cannot come to rest on
     // a pillar or a road (and never reaches the object resetter), so every failing drive ends

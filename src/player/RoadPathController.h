@@ -1,10 +1,10 @@
 #pragma once
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/GameEnums.h"
 
 class PillarController;
 class CenterPillarController;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "level/IngameManager.h"
-#include "level/StoreKeys.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Prefs.h"
@@ -19,6 +18,7 @@
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "services/SoundManager.h"
+#include "services/StoreKeys.h"
 
 using platform::Vector2;
 

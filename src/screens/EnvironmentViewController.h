@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "services/GameEnums.h"
 
 namespace platform {
 class Button;

@@ -16,7 +16,7 @@ void HomeManager::Start() {
         views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
 
     const Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    const Tolvane::SkinContainer* skins = services ? services->SkinContainer() : nullptr;
+    const Tolvane::SkinContainer* skins = services ? services->Service<Tolvane::SkinContainer>() : nullptr;
     if (skins) {
         const int index = skins->SelectedSkinIndex();
         const SkinController* skin = index < static_cast<int>(skins->skinInforContainers.size())

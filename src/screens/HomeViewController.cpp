@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "level/PlayerPrefsKey.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/UrlOpener.h"
@@ -15,6 +14,7 @@
 #include "screens/ViewManager.h"
 #include "services/AdManager.h"
 #include "services/CoinManager.h"
+#include "services/PlayerPrefsKey.h"
 #include "services/ServicesManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"

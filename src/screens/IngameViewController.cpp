@@ -7,6 +7,7 @@
 #include "screens/PlayingViewController.h"
 #include "screens/ReviveViewController.h"
 #include "screens/ViewManager.h"
+#include "services/GameEvents.h"
 
 namespace {
 void Hide(const platform::Component* view) {
@@ -18,13 +19,13 @@ PlayingViewController* IngameViewController::PlayingViewControl() const { return
 
 void IngameViewController::OnShow() {
     if (subscribed_) return;
-    IngameManager::GameStateChanged.Add<&IngameViewController::GameManager_GameStateChanged>(this);
+    Tolvane::GameEvents::GameStateChanged.Add<&IngameViewController::GameManager_GameStateChanged>(this);
     subscribed_ = true;
 }
 
 void IngameViewController::OnDisable() {
     if (!subscribed_) return;
-    IngameManager::GameStateChanged.Remove<&IngameViewController::GameManager_GameStateChanged>(this);
+    Tolvane::GameEvents::GameStateChanged.Remove<&IngameViewController::GameManager_GameStateChanged>(this);
     subscribed_ = false;
 }
 

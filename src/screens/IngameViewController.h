@@ -1,8 +1,8 @@
 #pragma once
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "services/GameEnums.h"
 
 class PlayingViewController;
 class ReviveViewController;

@@ -17,9 +17,10 @@ void SceneLoader::SetBackground(const platform::Sprite* sp) {
 }
 
 std::string SceneLoader::SceneToLoad() {
-    if (targetScene.empty() || targetScene == ViewManager::kLoading || !platform::Content::SceneExists(targetScene))
+    const std::string& target = targetScene.get();
+    if (target.empty() || target == ViewManager::kLoading || !platform::Content::SceneExists(target))
         return ViewManager::kHome;
-    return targetScene;
+    return target;
 }
 
 void SceneLoader::Start() {

@@ -4,6 +4,7 @@
 
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Locals.h"
 
 namespace platform {
 struct AsyncOperation;
@@ -15,7 +16,7 @@ struct Sprite;
 class SceneLoader : public platform::Component {
 public:
     // The scene to load next; empty until the first change of scene, never cleared after.
-    static inline std::string targetScene;
+    static inline platform::EngineLocal<std::string> targetScene;
     static void SetTargetScene(const std::string& sceneName) { targetScene = sceneName; }
     // The loading view's picture (kept across scene changes, as the view is).
     static void SetBackground(const platform::Sprite* sp);

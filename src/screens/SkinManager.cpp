@@ -15,6 +15,7 @@
 #include "screens/ViewManager.h"
 #include "services/ServicesManager.h"
 #include "services/SoundManager.h"
+#include "skins/SkinContainer.h"
 
 using platform::Vector3;
 
@@ -29,7 +30,7 @@ void SkinManager::Start() {
     if (views) views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
 
     const Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    const Tolvane::SkinContainer* catalogue = services ? services->SkinContainer() : nullptr;
+    const Tolvane::SkinContainer* catalogue = services ? services->Service<Tolvane::SkinContainer>() : nullptr;
     const int count = catalogue ? static_cast<int>(catalogue->SkinInforContainers().size()) : 0;
     if (count > 0) {
         currentSkinIndex = std::clamp(catalogue->SelectedSkinIndex(), 0, count - 1);

@@ -5,6 +5,7 @@
 #include "level/PillarTypeData.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -16,7 +17,7 @@
 // release it snaps so the nearest skin stands in the middle, enlarged and spinning.
 class SkinManager : public platform::Component {
 public:
-    static inline platform::Ref<SkinManager> Instance;
+    static inline platform::LocalRef<SkinManager> Instance;
 
     float skinSpace = 15;
     float maxSkinScale = 1.2f;

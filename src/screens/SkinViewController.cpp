@@ -10,6 +10,7 @@
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
+#include "skins/SkinContainer.h"
 #include "skins/SkinController.h"
 
 namespace {
@@ -81,8 +82,8 @@ void SkinViewController::SelectBtn() {
     if (views) views->PlayClickButtonSound();
     const SkinController* skin = currentSkinInfor.get();
     const Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    if (skin && skin->IsUnlocked() && services && services->SkinContainer())
-        services->SkinContainer()->SetSelectedSkinIndex(skin->SequenceNumber());
+    if (skin && skin->IsUnlocked() && services && services->Service<Tolvane::SkinContainer>())
+        services->Service<Tolvane::SkinContainer>()->SetSelectedSkinIndex(skin->SequenceNumber());
     BackBtn();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -15,6 +16,7 @@
 #include "screens/HomeViewController.h"
 #include "screens/IngameViewController.h"
 #include "screens/LoadingViewController.h"
+#include "screens/PlayingViewController.h"
 #include "screens/SceneLoader.h"
 #include "screens/SkinViewController.h"
 #include "services/EasyType.h"
@@ -59,13 +61,28 @@ void ViewManager::Awake() {
         return;
     }
     Instance = this;
+    IngameManager::SceneReady.Add<&ViewManager::OnLevelSceneReady>(this);
+    IngameManager::ProgressChanged.Add<&ViewManager::OnLevelProgress>(this);
     platform::DontDestroyOnLoad(gameObject());
     platform::Button::onAnyClick = &TraceClick;
     platform::Text::onAnyChange = &TraceText;
 }
 
 void ViewManager::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    if (Instance.get() != this) return;
+    Instance = nullptr;
+    IngameManager::SceneReady.Remove<&ViewManager::OnLevelSceneReady>(this);
+    IngameManager::ProgressChanged.Remove<&ViewManager::OnLevelProgress>(this);
+}
+
+// Shows the in-game view, whose container subscribes to the state changes before the first.
+void ViewManager::OnLevelSceneReady() { OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name()); }
+
+// The HUD's level bar.
+void ViewManager::OnLevelProgress(float progress, float fillingTime) {
+    ::IngameViewController* ingame = IngameViewController();
+    if (PlayingViewController* playing = ingame ? ingame->PlayingViewControl() : nullptr)
+        playing->UpdateLevelProgress(progress, fillingTime);
 }
 
 ::HomeViewController* ViewManager::HomeViewController() const { return homeViewControl.get(); }

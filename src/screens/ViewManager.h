@@ -5,6 +5,7 @@
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
 
@@ -26,7 +27,7 @@ class SkinViewController;
 // them is hidden or the scene is replaced.
 class ViewManager : public platform::Component {
 public:
-    static inline platform::Ref<ViewManager> Instance;
+    static inline platform::LocalRef<ViewManager> Instance;
 
     static constexpr const char* kHome = "Home";
     static constexpr const char* kIngame = "Ingame";
@@ -63,6 +64,9 @@ public:
     // Shows the view of `sceneName` (exact, case-sensitive) and hides the other three; any
     // other name changes nothing.
     void OnLoadingSceneDone(std::string_view sceneName);
+    // The level's news: its scene is ready (its views come up), its progress bar moves.
+    void OnLevelSceneReady();
+    void OnLevelProgress(float progress, float fillingTime);
 
     // Activates a screen and calls its OnShow, as the view manager does with its views; nested
     // screens come up through it too, so the trace reports each screen with the texts it shows.

@@ -1,6 +1,5 @@
 #include "services/AdManager.h"
 
-#include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -8,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "services/AdmobController.h"
 #include "services/CoinManager.h"
+#include "services/GameEvents.h"
 #include "services/PlacementAdController.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
@@ -53,8 +53,12 @@ void AdManager::Start() {
     }
 }
 
-void AdManager::OnEnable() { IngameManager::GameStateChanged.Add<&AdManager::GameManager_GameStateChanged>(this); }
-void AdManager::OnDisable() { IngameManager::GameStateChanged.Remove<&AdManager::GameManager_GameStateChanged>(this); }
+void AdManager::OnEnable() {
+    Tolvane::GameEvents::GameStateChanged.Add<&AdManager::GameManager_GameStateChanged>(this);
+}
+void AdManager::OnDisable() {
+    Tolvane::GameEvents::GameStateChanged.Remove<&AdManager::GameManager_GameStateChanged>(this);
+}
 
 // --- interstitials -----------------------------------------------------------------------------
 
@@ -148,7 +152,7 @@ void AdManager::HandleResult(bool rewarded) {
         return;
     }
     // Only the level scene with its live controller has a revive to end or coins to double.
-    IngameManager* level = IngameManager::Instance.get();
+    LevelSession* level = GameEvents::Level();
     if (scene != "Ingame" || !level) return;
     if (rewarded) {
         if (level->IngameState() == IngameState::Ingame_Revive) {

@@ -1,12 +1,12 @@
 #pragma once
 #include <vector>
 
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "services/AdTypes.h"
 #include "services/AtomicFlag.h"
+#include "services/GameEnums.h"
 #include "services/InterstitialAdConfig.h"
 
 namespace Tolvane {

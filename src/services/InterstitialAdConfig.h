@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "services/AdTypes.h"
+#include "services/GameEnums.h"
 
 namespace Tolvane {
 

@@ -23,7 +23,6 @@ void ServicesManager::Reflect(platform::TypeBuilder<ServicesManager>& t) {
         .Field("shareManager", &ServicesManager::shareManager)
         .Field("dailyRewardManager", &ServicesManager::dailyRewardManager)
         .Field("rewardCoinManager", &ServicesManager::rewardCoinManager)
-        .Field("skinContainer", &ServicesManager::skinContainer)
         .Field("adManager", &ServicesManager::adManager);
     t.Check([](const ServicesManager& self, const platform::ContentCheck& c) {
         const auto& components = self.gameObject().components();
@@ -37,7 +36,6 @@ void ServicesManager::Reflect(platform::TypeBuilder<ServicesManager>& t) {
         if (!self.shareManager) c.Fail("shareManager", "missing");
         if (!self.dailyRewardManager) c.Fail("dailyRewardManager", "missing");
         if (!self.rewardCoinManager) c.Fail("rewardCoinManager", "missing");
-        if (!self.skinContainer) c.Fail("skinContainer", "missing");
         if (!self.adManager) c.Fail("adManager", "missing");
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "services/AdManager.h"
 #include "services/CoinManager.h"
@@ -8,7 +10,6 @@
 #include "services/RewardCoinManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
-#include "skins/SkinContainer.h"
 
 namespace Tolvane {
 
@@ -17,7 +18,7 @@ namespace Tolvane {
 // services wakes. Read Instance.get() and check for null.
 class ServicesManager : public platform::Component {
 public:
-    static inline platform::Ref<ServicesManager> Instance;
+    static inline platform::LocalRef<ServicesManager> Instance;
 
     // Set in content, never changed by code.
     platform::Ref<Tolvane::CoinManager> coinManager;
@@ -25,7 +26,6 @@ public:
     platform::Ref<Tolvane::ShareManager> shareManager;
     platform::Ref<Tolvane::DailyRewardManager> dailyRewardManager;
     platform::Ref<Tolvane::RewardCoinManager> rewardCoinManager;
-    platform::Ref<Tolvane::SkinContainer> skinContainer;
     platform::Ref<Tolvane::AdManager> adManager;
 
     Tolvane::CoinManager* CoinManager() const { return coinManager.get(); }
@@ -33,7 +33,12 @@ public:
     Tolvane::ShareManager* ShareManager() const { return shareManager.get(); }
     Tolvane::DailyRewardManager* DailyRewardManager() const { return dailyRewardManager.get(); }
     Tolvane::RewardCoinManager* RewardCoinManager() const { return rewardCoinManager.get(); }
-    Tolvane::SkinContainer* SkinContainer() const { return skinContainer.get(); }
+    // Any service on the registry's object by its type, null when it has none: how the layers
+    // above reach theirs (the skin catalogue) without the registry naming them.
+    template <class T>
+    T* Service() const {
+        return gameObject().GetComponent<T>();
+    }
     Tolvane::AdManager* AdManager() const { return adManager.get(); }
 
     // The live registry's services, or null while there is none: callers skip their step then.

@@ -1,7 +1,5 @@
 #include "services/ShareManager.h"
 
-#include "level/GameEnums.h"
-#include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/DeviceLog.h"
@@ -10,20 +8,21 @@
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/device/UrlOpener.h"
-#include "player/PlayerController.h"
+#include "services/GameEnums.h"
+#include "services/GameEvents.h"
 
 namespace Tolvane {
 
 using platform::UrlOpener;
 
 void ShareManager::OnEnable() {
-    IngameManager::GameStateChanged.Add<&ShareManager::OnGameStateChanged>(this);
-    PlayerController::PlayerStateChanged.Add<&ShareManager::OnPlayerStateChanged>(this);
+    Tolvane::GameEvents::GameStateChanged.Add<&ShareManager::OnGameStateChanged>(this);
+    Tolvane::GameEvents::PlayerStateChanged.Add<&ShareManager::OnPlayerStateChanged>(this);
 }
 
 void ShareManager::OnDisable() {
-    IngameManager::GameStateChanged.Remove<&ShareManager::OnGameStateChanged>(this);
-    PlayerController::PlayerStateChanged.Remove<&ShareManager::OnPlayerStateChanged>(this);
+    Tolvane::GameEvents::GameStateChanged.Remove<&ShareManager::OnGameStateChanged>(this);
+    Tolvane::GameEvents::PlayerStateChanged.Remove<&ShareManager::OnPlayerStateChanged>(this);
 }
 
 void ShareManager::OnGameStateChanged(IngameState state) {

@@ -4,6 +4,7 @@
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "services/PlayerPrefsKey.h"
 #include "skins/SkinController.h"
 
 namespace Tolvane {
@@ -12,7 +13,7 @@ namespace Tolvane {
 // index is its identity) and the persisted selection.
 class SkinContainer : public platform::Component {
 public:
-    static constexpr const char* SELECTED_SKIN_PPK = "TOLVANE_CURRENT_SKIN";
+    static constexpr const char* SELECTED_SKIN_PPK = PlayerPrefsKey::SELECTED_SKIN_PPK;
 
     std::vector<platform::Ref<SkinController>> skinInforContainers;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/StoreKeys.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/store/Prefs.h"
 #include "services/ServicesManager.h"
+#include "services/StoreKeys.h"
 
 void SkinController::Awake() {
     if (skinPrice == 0) {

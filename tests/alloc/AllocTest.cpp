@@ -29,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
+#include "services/GameEvents.h"
 #include "services/ServicesManager.h"
 
 using alloccount::allocations;
@@ -241,7 +242,7 @@ TEST_F(AllocTest, ShippedLevelsAllocateNothingAfterTheirFirstFrame) {
     platform::GameObject* probe = platform::GameObject::Create("States");
     platform::DontDestroyOnLoad(*probe);
     StateCount* states = probe->AddComponent<StateCount>();
-    IngameManager::GameStateChanged.Add<&StateCount::OnStateChanged>(states);
+    Tolvane::GameEvents::GameStateChanged.Add<&StateCount::OnStateChanged>(states);
     bool loaded = false;
     platform::Engine::hooks().sceneActivated = [&loaded](const platform::Scene&) { loaded = true; };
     IngameManager* level = LoadIngame();

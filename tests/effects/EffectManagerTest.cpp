@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/EffectManager.h"
+#include "effects/FadingSquareController.h"
 #include "effects/TrailController.h"
-#include "level/FadingSquareController.h"
 #include "level/LevelTestKit.h"
 #include "level/PoolManager.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "level/GameEnums.h"
 #include "level/LevelConfig.h"
 #include "level/PillarConfig.h"
 #include "level/PillarCreationData.h"
 #include "level/PillarSizeTypeFrequency.h"
-#include "level/PlayerPrefsKey.h"
+#include "services/GameEnums.h"
+#include "services/PlayerPrefsKey.h"
 
 using namespace Tolvane;
 

@@ -5,9 +5,10 @@
 
 #include "level/LevelTestKit.h"
 #include "level/PillarController.h"
-#include "level/PlayerPrefsKey.h"
 #include "platform/store/Prefs.h"
 #include "player/RoadPathController.h"
+#include "services/GameEvents.h"
+#include "services/PlayerPrefsKey.h"
 #include "services/ServicesManager.h"
 
 using platform::AudioCall;
@@ -143,7 +144,7 @@ TEST_F(IngameManagerTest, StateEventsComeOncePerChangeInSubscriptionOrder) {
     ASSERT_NE(level, nullptr);
     level->GameOver();
     level->GameOver();
-    IngameManager::GameStateChanged.Remove<&leveltest::StateProbe::OnStateChanged>(b);
+    Tolvane::GameEvents::GameStateChanged.Remove<&leveltest::StateProbe::OnStateChanged>(b);
     level->PlayingGame();
     EXPECT_EQ(stateLog_, (std::vector<std::string>{"a:Ingame_Playing", "b:Ingame_Playing", "a:Ingame_GameOver",
                                                    "b:Ingame_GameOver", "a:Ingame_Playing"}));

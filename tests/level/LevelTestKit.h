@@ -20,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
+#include "services/GameEvents.h"
 #include "services/ServicesManager.h"
 #include "support/GameFixture.h"
 
@@ -44,18 +45,12 @@ protected:
         GameFixture::SetUp();
         platform::Content::InstallSceneBuilder();
         platform::Random::InitState(1);
-        IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
         // No network fills, so a death ends the level unless a test readies a video.
         platform::AdNetworks::SetCommandLine("admob=fill:never;placement=fill:never");
-        IngameManager::GameStateChanged.Clear();
         // Routines run their first step when started; between frames they see the last frame's time.
         Frame();
     }
-    void TearDown() override {
-        IngameManager::GameStateChanged.Clear();
-        IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
-        GameFixture::TearDown();
-    }
+    void TearDown() override { GameFixture::TearDown(); }
 
     // The shipped scene, live; its level controller has not started yet.
     static IngameManager* LoadIngame() {
@@ -96,7 +91,7 @@ protected:
         auto* probe = go->AddComponent<StateProbe>();
         probe->id = id;
         probe->log = &stateLog_;
-        IngameManager::GameStateChanged.Add<&StateProbe::OnStateChanged>(probe);
+        Tolvane::GameEvents::GameStateChanged.Add<&StateProbe::OnStateChanged>(probe);
         return probe;
     }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "effects/FadingSquareController.h"
 #include "level/CenterPillarController.h"
-#include "level/FadingSquareController.h"
 #include "level/FinishedPillarController.h"
 #include "level/LevelTestKit.h"
 #include "level/PillarController.h"

@@ -56,15 +56,11 @@ protected:
     void TearDown() override {
         engine_.reset();
         store_.reset();
-        FollowTarget::standIn = nullptr;
-        FollowTarget::standInState = PlayerState::Player_Living;
     }
-    // Drops the engine (if any) and starts a new one, with the stand-in character living.
+    // Drops the engine (if any) and starts a new one, whose stand-in character is living.
     void FreshEngine() {
         engine_.reset();
         engine_.emplace();
-        FollowTarget::standIn = nullptr;
-        FollowTarget::standInState = PlayerState::Player_Living;
     }
     static void Frames(int n, double seconds = kStep) {
         std::string error;
@@ -368,7 +364,6 @@ TEST_F(IngameRigTest, ShippedSceneFollowsTheCarAndClearsTheCourseBehindIt) {
     platform::Content::LoadTemplates();
     platform::Content::InstallSceneBuilder();
     platform::Random::InitState(3);
-    IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
     Frames(1);
     std::string error;
     ASSERT_TRUE(platform::SceneManager::LoadNow("Ingame", error)) << error;

@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/store/Prefs.h"
 #include "player/PlayTestKit.h"
+#include "services/GameEvents.h"
 #include "services/ServicesManager.h"
 #include "skins/SkinContainer.h"
 
@@ -39,13 +40,9 @@ class PlayerTest : public playtest::PlayFixture {
 protected:
     DeathProbe* ListenForDeath() {
         auto* probe = platform::GameObject::Create("DeathProbe")->AddComponent<DeathProbe>();
-        IngameManager::GameStateChanged.Add<&DeathProbe::OnStateChanged>(probe);
-        PlayerController::PlayerStateChanged.Add<&DeathProbe::OnPlayerStateChanged>(probe);
+        Tolvane::GameEvents::GameStateChanged.Add<&DeathProbe::OnStateChanged>(probe);
+        Tolvane::GameEvents::PlayerStateChanged.Add<&DeathProbe::OnPlayerStateChanged>(probe);
         return probe;
-    }
-    void TearDown() override {
-        PlayerController::PlayerStateChanged.Clear();
-        playtest::PlayFixture::TearDown();
     }
 };
 
@@ -316,7 +313,7 @@ TEST_P(PlayerSkinTest, CarWearsTheSelectedSkinsBodyHullMaterialAndTrailAnchors) 
     ASSERT_TRUE(StartLevel({Course({10, 10})}));
     PlayerController* car = Car();
     ASSERT_TRUE(car);
-    const auto& skins = Tolvane::ServicesManager::Instance->SkinContainer()->SkinInforContainers();
+    const auto& skins = Tolvane::ServicesManager::Instance->Service<Tolvane::SkinContainer>()->SkinInforContainers();
     const int expected = wanted;
     const SkinController* skin = skins[static_cast<size_t>(expected)].get();
     ASSERT_TRUE(car->meshFilter->mesh);

@@ -30,10 +30,6 @@ using platform::Prefs;
 
 class HomeScreenTest : public screenstest::ScreensFixture {
 protected:
-    void TearDown() override {
-        IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
-        ScreensFixture::TearDown();
-    }
     HomeViewController* OpenHome() {
         std::string error;
         EXPECT_TRUE(platform::SceneManager::LoadNow("Home", error)) << error;
@@ -212,7 +208,7 @@ TEST_F(HomeScreenTest, ATapOnALockedEnvironmentSelectsNothing) {
         ASSERT_TRUE(tap(c.cell));
         Seconds(1);
         EXPECT_EQ(platform::SceneManager::GetActiveScene().name() != "Home", c.plays);
-        EXPECT_EQ(SceneLoader::targetScene, c.plays ? "Ingame" : "");
+        EXPECT_EQ(SceneLoader::targetScene.get(), c.plays ? "Ingame" : "");
         EXPECT_EQ(Prefs::HasKey(c.key), c.unlocked >= 0) << "no key written";
         EXPECT_EQ(Tolvane::ServicesManager::Coins()->TotalCoins(), 50);
     }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "level/IngameManager.h"
-#include "level/PlayerPrefsKey.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/GameObject.h"
@@ -27,6 +26,7 @@
 #include "screens/ViewManager.h"
 #include "services/AdManager.h"
 #include "services/CoinManager.h"
+#include "services/PlayerPrefsKey.h"
 #include "services/ServicesManager.h"
 #include "support/GameFixture.h"
 
@@ -40,7 +40,6 @@ protected:
         GameFixture::SetUp();
         platform::Content::InstallSceneBuilder();
         platform::Engine::hooks().pollInput = [] { platform::Input::BeginFrame(); };
-        SceneLoader::targetScene.clear();
     }
 
     // A new engine for the next case of a table: the services, their ads and the canvas are
@@ -293,7 +292,7 @@ TEST_F(IngameScreensTest, BottomRowLeadsOnWithoutTouchingTheTotal) {
         ASSERT_TRUE(Tap(c.button));
         EXPECT_GT(platform::NullAudio::calls().size(), clicks) << "the click";
         RunUntil(Now(), 0.5);
-        EXPECT_EQ(SceneLoader::targetScene, c.target);
+        EXPECT_EQ(SceneLoader::targetScene.get(), c.target);
         EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), *c.target ? c.target : "Ingame");
         EXPECT_EQ(Coins().TotalCoins(), 340);
     }

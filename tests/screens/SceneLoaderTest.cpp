@@ -33,10 +33,6 @@ protected:
         PacedLoader::op = std::make_shared<platform::AsyncOperation>();
         Frame();
     }
-    void TearDown() override {
-        platform::Text::onAnyChange = nullptr;
-        ScreensFixture::TearDown();
-    }
     void StartLoader() { platform::GameObject::Create("SceneLoader")->AddComponent<PacedLoader>(); }
 
     static inline std::vector<std::string> texts;
@@ -99,7 +95,7 @@ TEST_F(SceneLoaderTest, TheLoadingSceneOpenedWithoutATargetEndsOnHome) {
     EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), "Home");
     EXPECT_TRUE(ViewManager::Instance->HomeViewController()->gameObject().activeInHierarchy());
     EXPECT_FALSE(ViewManager::Instance->LoadingViewController()->gameObject().activeInHierarchy());
-    EXPECT_EQ(SceneLoader::targetScene, "");
+    EXPECT_EQ(SceneLoader::targetScene.get(), "");
 }
 
 TEST_F(SceneLoaderTest, SetBackgroundGivesTheLoadingViewItsPicture) {

@@ -33,7 +33,6 @@ protected:
         GameFixture::SetUp();
         platform::Content::InstallSceneBuilder();
         activity.clear();
-        SceneLoader::targetScene.clear();
     }
 
     // The canvas with its view manager first, as in content.

@@ -172,11 +172,11 @@ TEST_F(ViewManagerTest, ASceneChangeWaitsItsDelayInGameTimeAndHoldsWhileTheGameI
     ViewManager::Instance->LoadScene("Skin", 0.3f);
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(platform::Engine::Frame(kStep, true, error)) << error;
     EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), "Home");
-    EXPECT_EQ(SceneLoader::targetScene, "");
+    EXPECT_EQ(SceneLoader::targetScene.get(), "");
     Frames(17);  // 0.283 s of game time
     EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), "Home");
     Frames(2);
-    EXPECT_EQ(SceneLoader::targetScene, "Skin");
+    EXPECT_EQ(SceneLoader::targetScene.get(), "Skin");
     EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), "Loading");
     Frames(30);
     EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), "Skin");

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "level/StoreKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/DeviceTestKit.h"
 #include "platform/device/NullDevice.h"
@@ -13,6 +12,7 @@
 #include "services/PushMessageController.h"
 #include "services/RatingPromptController.h"
 #include "services/ServicesTestKit.h"
+#include "services/StoreKeys.h"
 
 using platform::NullDevice;
 using platform::Prefs;

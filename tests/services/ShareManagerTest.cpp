@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "level/GameEnums.h"
 #include "level/IngameManager.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/DeviceTestKit.h"
@@ -13,6 +12,8 @@
 #include "platform/device/ScreenCapture.h"
 #include "platform/device/ShareSheet.h"
 #include "player/PlayerController.h"
+#include "services/GameEnums.h"
+#include "services/GameEvents.h"
 #include "services/ServicesTestKit.h"
 #include "services/ShareManager.h"
 
@@ -123,12 +124,12 @@ TEST_F(ShareManagerTest, ShareSheetCopiesTextAndPictureAndRaisesTheToast) {
 
 TEST_F(ShareManagerTest, TwoScreenshotsInARowKeepTheLater) {
     ScreenShows(10);
-    IngameManager::GameStateChanged.Invoke(Tolvane::IngameState::Ingame_CompletedLevel);
+    Tolvane::GameEvents::GameStateChanged.Invoke(Tolvane::IngameState::Ingame_CompletedLevel);
     EXPECT_FALSE(fs::exists(Shot())) << "taken once the frame is drawn";
     Frame();
     EXPECT_EQ(GreyInFile(), 10);
     ScreenShows(240);
-    PlayerController::PlayerStateChanged.Invoke(Tolvane::PlayerState::Player_Died);
+    Tolvane::GameEvents::PlayerStateChanged.Invoke(Tolvane::PlayerState::Player_Died);
     Frame();
     EXPECT_EQ(GreyInFile(), 240);
     // Two in the same frame: both see that frame, the file holds it.

@@ -10,6 +10,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/store/Prefs.h"
 #include "services/ServicesTestKit.h"
+#include "skins/SkinContainer.h"
 
 using platform::Prefs;
 using Tolvane::CoinManager;
@@ -126,7 +127,7 @@ TEST_F(RegistryTest, FirstRegistrySurvivesLoadsAndLaterCopiesVanishBeforeWaking)
     ASSERT_NE(live->CoinManager(), nullptr);
     ASSERT_NE(live->SoundManager(), nullptr);
     ASSERT_NE(live->RewardCoinManager(), nullptr);
-    ASSERT_NE(live->SkinContainer(), nullptr);
+    ASSERT_NE(live->Service<Tolvane::SkinContainer>(), nullptr);
     EXPECT_TRUE(Logged("first.Start"));
     EXPECT_TRUE(Logged("homeNeighbour.Start"));
 

@@ -335,7 +335,6 @@ TEST_F(SkinCarouselTest, TheDisplayPillarsWearTheChosenEnvironmentsMediumPillarA
         EXPECT_EQ(carousel->forwardMediumPillar->transform().position().z, 15);
         EXPECT_EQ(carousel->centerMediumPillar->transform().position().z, 0);
     }
-    IngameManager::SetPillarSurfaceType(Tolvane::PillarSurfaceType::GRASS);
 }
 
 // A one-row list of five 200-unit cells 40 apart: one step is 240 units.

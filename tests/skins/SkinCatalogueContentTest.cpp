@@ -14,6 +14,7 @@
 #include "platform/content/ContentError.h"
 
 #include "services/ServicesTestKit.h"
+#include "skins/SkinContainer.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/core/Routine.h"
 #include "platform/store/Prefs.h"
 #include "services/ServicesTestKit.h"
+#include "skins/SkinContainer.h"
 
 using platform::AudioCall;
 using platform::Prefs;
@@ -28,7 +29,7 @@ protected:
         SettingsStore::SetMain(store_.get());
         Tolvane::ServicesManager* services = PlaceServices();
         ASSERT_NE(services, nullptr);
-        container = services->SkinContainer();
+        container = services->Service<Tolvane::SkinContainer>();
         wallet = services->CoinManager();
         ASSERT_TRUE(container && wallet);
         Frame();

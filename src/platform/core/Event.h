@@ -8,10 +8,11 @@
 
 namespace platform {
 
-// A static event with handlers called in subscription order over a snapshot, so a handler may
+// An event with handlers called in subscription order over a snapshot, so a handler may
 // subscribe or unsubscribe others while it runs. Handlers are member functions of Objects;
 // one whose object was destroyed is skipped. Removing matches the object and the method.
-//     static inline Event<IngameState> GameStateChanged;
+// A static one is a LocalEvent (Locals.h), so that each engine has its own.
+//     static inline LocalEvent<IngameState> GameStateChanged;
 //     GameStateChanged.Add<&PlayerController::OnGameStateChanged>(this);
 template <class... Args>
 class Event {

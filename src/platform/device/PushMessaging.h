@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/core/Event.h"
+#include "platform/core/Locals.h"
 
 namespace platform {
 
@@ -12,8 +13,8 @@ namespace platform {
 // subscriber connected, belongs to the running engine.
 class PushMessaging {
 public:
-    static inline Event<std::string_view> TokenReceived;    // the registration token
-    static inline Event<std::string_view> MessageReceived;  // the sender of a message
+    static inline LocalEvent<std::string_view> TokenReceived;    // the registration token
+    static inline LocalEvent<std::string_view> MessageReceived;  // the sender of a message
 
     // A subscriber has added its handlers: it gets the token and any message that waited.
     static void Connect();

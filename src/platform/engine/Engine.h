@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Current.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -78,6 +79,7 @@ private:
     // part their OnDisable and OnDestroy may call still stands; the object table goes last.
     // Parts from the other engine folders are held by pointer, so this header needs only core.
     ObjectTable objects_;
+    Locals locals_;  // what the game and the engine would otherwise keep in statics
     Time time_;
     Random random_;
     Trace trace_;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Locals.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/ui/PointerHandlers.h"
@@ -46,7 +47,7 @@ public:
     void OnDisable() override { pressed_ = false; }
 
     // Called after every click with the button; the trace and the click sound hook in here.
-    static inline void (*onAnyClick)(Button&) = nullptr;
+    static inline EngineLocal<void (*)(Button&)> onAnyClick{nullptr};
 
 private:
     bool pressed_ = false;

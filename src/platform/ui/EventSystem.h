@@ -29,7 +29,7 @@ public:
     [[nodiscard]] static bool ControlCenter(std::string_view name, Vector2& center);
 
     // Pixels the pointer must travel from the press before a drag starts.
-    static inline float dragThreshold = 10;
+    static constexpr float dragThreshold = 10;
 };
 
 }  // namespace platform

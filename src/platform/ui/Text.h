@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Locals.h"
 #include "platform/math/Vector2.h"
 #include "platform/ui/Graphic.h"
 
@@ -62,7 +63,7 @@ public:
     [[nodiscard]] uint64_t version() const { return version_; }
     // Called after every change of a text; the trace hooks in here and keeps in
     // `tracedVersion` the version it reported last.
-    static inline void (*onAnyChange)(Text&) = nullptr;
+    static inline EngineLocal<void (*)(Text&)> onAnyChange{nullptr};
     uint64_t tracedVersion = 0;
 
     // The font file a font name stands for, or empty when there is none.

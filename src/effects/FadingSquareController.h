@@ -1,9 +1,9 @@
 #pragma once
-#include "level/GameEnums.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/GameEnums.h"
 
 // The square that spreads and fades over a pillar after a landing off its centre square or an
 // overshoot. It comes from the effect pools and goes back by deactivating itself.

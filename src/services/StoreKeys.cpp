@@ -1,18 +1,17 @@
-#include "level/StoreKeys.h"
+#include "services/StoreKeys.h"
 
-#include "level/PlayerPrefsKey.h"
 #include "platform/device/RatingPrompt.h"
 #include "services/CoinManager.h"
+#include "services/PlayerPrefsKey.h"
 #include "services/SoundManager.h"
-#include "skins/SkinContainer.h"
 
 namespace Tolvane {
 
 namespace {
 
 const char* const kFixedKeys[] = {
-    PlayerPrefsKey::SAVED_LEVEL_PPK, CoinManager::PPK_TOTALCOINS,      SoundManager::Sound_PPK,
-    SoundManager::Music_PPK,         SkinContainer::SELECTED_SKIN_PPK, platform::RatingPrompt::STATE_PPK,
+    PlayerPrefsKey::SAVED_LEVEL_PPK, CoinManager::PPK_TOTALCOINS,       SoundManager::Sound_PPK,
+    SoundManager::Music_PPK,         PlayerPrefsKey::SELECTED_SKIN_PPK, platform::RatingPrompt::STATE_PPK,
 };
 // The daily reward's keys: a prefix followed by the day's name.
 const char* const kReservedPrefixes[] = {"CLAIMED_", "TIME_"};

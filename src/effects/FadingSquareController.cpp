@@ -1,4 +1,4 @@
-#include "level/FadingSquareController.h"
+#include "effects/FadingSquareController.h"
 
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
