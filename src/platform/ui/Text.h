@@ -95,6 +95,7 @@ public:
     struct Layout {
         uint64_t version = 0;
         uint64_t glyphGeneration = 0;
+        uint64_t textures = 0;          // UiBackend::TextureBit of each its glyphs are in
         int pixelSize = 0;              // asked for: fontSize at the canvas scale
         float width = -1, height = -1;  // the rectangle's, canvas units
         int fontId = -1;                // of `backend`

@@ -32,9 +32,17 @@ public:
     // 0), drawn when first asked for; null when the font lacks it. Valid while glyphGeneration()
     // stays the same.
     virtual const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) = 0;
-    // Grows when glyphs handed out before may have moved (their page was given to others): texts
-    // laid out with them are laid out again.
+    // Grows when glyphs handed out before may have moved (their page was given to others).
     [[nodiscard]] virtual uint64_t glyphGeneration() const { return 0; }
+    // The textures emptied since generation `since`, as bits (1 << id % 64): a text laid out
+    // with glyphs in one of them is laid out again.
+    [[nodiscard]] virtual uint64_t TexturesEmptiedSince(uint64_t since) const {
+        (void)since;
+        return 0;
+    }
+    [[nodiscard]] static uint64_t TextureBit(int texture) {
+        return uint64_t{1} << (static_cast<unsigned>(texture) % 64);
+    }
     // Whether glyphs of views not shown yet may be drawn ahead of need without crowding out
     // those on screen.
     [[nodiscard]] virtual bool RoomToWarm() const { return true; }

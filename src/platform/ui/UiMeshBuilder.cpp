@@ -248,6 +248,8 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
             const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * e.canvasScale)));
             const UiRect local = e.rect->rect();
             Text::Layout& L = text->layoutCache();
+            if (L.glyphGeneration != generation && !(backend.TexturesEmptiedSince(L.glyphGeneration) & L.textures))
+                L.glyphGeneration = generation;  // its glyphs stayed where they were
             if (L.version != text->version() || L.pixelSize != pixelSize || L.width != local.width ||
                 L.height != local.height || L.glyphGeneration != generation || L.backend != backend.backendId()) {
                 LayoutText(*text, backend, pixelSize, local.width, local.height, e.canvasScale);
@@ -438,7 +440,11 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
         }
     }
     L.faces = L.count;
-    if (layers == 1) return;
+    L.textures = 0;
+    if (layers == 1) {
+        for (int i = 0; i < L.count; ++i) L.textures |= UiBackend::TextureBit(L.glyphs[static_cast<size_t>(i)].texture);
+        return;
+    }
 
     // Shadows, then outlines, then faces: no outline covers a neighbouring face.
     const int faces = L.count;
@@ -490,6 +496,7 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
             }
     }
     L.count = faces * layers;
+    for (int i = 0; i < L.count; ++i) L.textures |= UiBackend::TextureBit(L.glyphs[static_cast<size_t>(i)].texture);
 }
 
 }  // namespace platform

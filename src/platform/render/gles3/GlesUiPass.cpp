@@ -530,6 +530,7 @@ const UiBackend::Glyph* GlesUiPass::GlyphOf(int font, int pixelSize, int outline
     return impl_->glyphs.GlyphOf(font, pixelSize, outline, codepoint);
 }
 uint64_t GlesUiPass::glyphGeneration() const { return impl_->glyphs.generation(); }
+uint64_t GlesUiPass::TexturesEmptiedSince(uint64_t since) const { return impl_->glyphs.TexturesEmptiedSince(since); }
 bool GlesUiPass::RoomToWarm() const { return impl_->glyphs.RoomToWarm(); }
 const UiMeshBuilder& GlesUiPass::mesh() const { return impl_->mesh; }
 GlyphAtlas& GlesUiPass::glyphAtlas() { return impl_->glyphs; }

@@ -49,6 +49,7 @@ public:
     int Font(const std::string& path) override;
     const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) override;
     [[nodiscard]] uint64_t glyphGeneration() const override;
+    [[nodiscard]] uint64_t TexturesEmptiedSince(uint64_t since) const override;
     [[nodiscard]] bool RoomToWarm() const override;
 
     // What the last Prepare built, and where its glyphs live.

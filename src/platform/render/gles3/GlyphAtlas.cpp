@@ -35,6 +35,7 @@ struct GlyphAtlas::Impl {
         std::vector<Area> areas, empty;  // as filled, and as when empty
         int glyphs = 0;
         uint64_t lastUsed = 0;
+        uint64_t emptiedAt = 0;  // the generation it was last emptied in
     };
     struct Entry {
         UiBackend::Glyph glyph;
@@ -168,6 +169,7 @@ void GlyphAtlas::SetTarget(unsigned texture, int textureSize, const int (*areas)
     shared.areas = shared.empty = Impl::Areas(areas, areaCount);
     s.pages.insert(s.pages.begin(), std::move(shared));
     ++s.generation;
+    for (Impl::Page& p : s.pages) p.emptiedAt = s.generation;
 }
 
 void GlyphAtlas::SetPages(int side, int kept) {
@@ -293,10 +295,18 @@ void GlyphAtlas::EndFrame(const int* textures, int count) {
         --over;
     }
     if (emptied.empty()) return;
+    ++s.generation;
+    for (const int i : emptied) s.pages[static_cast<size_t>(i)].emptiedAt = s.generation;
     for (auto it = s.glyphs.begin(); it != s.glyphs.end();)
         it = std::find(emptied.begin(), emptied.end(), it->second.page) != emptied.end() ? s.glyphs.erase(it)
                                                                                          : std::next(it);
-    ++s.generation;
+}
+
+uint64_t GlyphAtlas::TexturesEmptiedSince(uint64_t since) const {
+    uint64_t bits = 0;
+    for (const Impl::Page& p : impl_->pages)
+        if (p.emptiedAt > since) bits |= UiBackend::TextureBit(static_cast<int>(p.texture));
+    return bits;
 }
 
 void GlyphAtlas::Shutdown() {

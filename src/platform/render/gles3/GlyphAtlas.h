@@ -31,6 +31,7 @@ public:
     // the others, the least recently used are emptied while more than the kept number hold glyphs.
     void EndFrame(const int* textures, int count);
     [[nodiscard]] uint64_t generation() const;
+    [[nodiscard]] uint64_t TexturesEmptiedSince(uint64_t since) const;
     // While no more than one page of glyphs alone is in use.
     [[nodiscard]] bool RoomToWarm() const;
     // Closes the fonts and forgets the glyphs, deleting the pages of their own.
