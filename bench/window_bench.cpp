@@ -8,18 +8,23 @@
 //
 // BM_LevelFrame: one iteration is one frame of the Ingame scene (the game's, or the assets
 // under TOLVANE_ASSETS), vsync off: update, draw, swap. Arguments: smoothing (-1 as the game
-// picks for this GPU, 0 none, 1 the post pass, 4 four samples), window width and height, and
+// picks for this GPU, the scene's size too, by the frames' times as a window picks it, with
+// `scene_scale` its mean; 0 none, 1 the post pass, 4 four samples), window width and height, and
 // who plays: 0 the pointer held for 0.4 s every 3 s (the first road falls short, and from about
 // frame 250 on the frames are the revive offer and the end screen over the level), 1 the
 // built-in player landing in centre squares level after level, through the end screens and
-// the loading screen between them, as a player spends most frames. Reports median and 99th percentile frame time,
+// the loading screen between them, as a player spends most frames, 2 one hold that falls short
+// and nothing after it: only the frames of the end screen that follows count, from a second
+// after it came up (its buttons grown in). Reports median and 99th percentile frame time,
 // the draw calls per frame and the heap allocations per frame after the first 120 frames:
 // `new_per_frame` counts operator new, which only C++ code calls (ours; the GL driver and X11
 // are C and allocate with malloc), `malloc_per_frame` every malloc of the process including
-// the driver's, for comparison. Frame times on two cores: `taskset -c 0,1 xvfb-run ...`.
-// The frames are the same in every run: TOLVANE_BENCH_FRAMES=PREFIX writes frames 100 (the
-// level) and 300 (a screen over it) of each case as PREFIX-aa-w-h-frame.png, for pictures of
-// two builds side by side.
+// the driver's, for comparison. `cpu_median_ms` is the CPU time the whole process (the
+// rasteriser's threads with it) spends on a frame, which other work on a shared machine moves
+// less than the wall time. Frame times on two cores: `taskset -c 0,1 xvfb-run ...`.
+// The frames are the same in every run (a scene scaled by timing aside): TOLVANE_BENCH_FRAMES=PREFIX writes frames 100
+// (the level) and 300 (a screen over it) of each case as PREFIX-aa-w-h-frame.png, for pictures of two builds side by
+// side. BM_Floor: what every frame pays whatever it shows, a clear and the swap, at that size.
 // BM_FirstInteractiveFrame: starts the real program, `tolvane --frames 1`, which opens the
 // window, loads and checks all content, builds the first scene, draws it, shows it and quits;
 // the wall time from spawning to its exit bounds the time to the first interactive frame.
@@ -31,6 +36,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +66,13 @@
 #include "platform/render/gles3/GlesRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "run_bench.h"
+#if __has_include("platform/render/RenderScale.h")
+#define TOLVANE_BENCH_RENDER_SCALE 1
+#include "platform/render/RenderScale.h"
+#endif
+#include "screens/EndGameViewController.h"
+#include "screens/IngameViewController.h"
+#include "screens/ViewManager.h"
 
 extern "C" void* __libc_malloc(size_t);
 
@@ -90,6 +103,13 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
+
+// CPU time of the whole process, every thread of it, in milliseconds.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 using benchkit::Clock;
 using benchkit::Ms;
@@ -143,7 +163,15 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     int width = 0, height = 0;
     window.drawableSize(width, height);
-    const bool autoplay = state.range(3) != 0;
+    const bool autoplay = state.range(3) == 1;
+    const bool endScreen = state.range(3) == 2;
+    auto endScreenUp = [] {
+        const ViewManager* views = ViewManager::Instance.get();
+        const IngameViewController* ingame = views ? views->IngameViewController() : nullptr;
+        const EndGameViewController* end = ingame ? ingame->endGameViewControl.get() : nullptr;
+        return end && end->gameObject().activeInHierarchy();
+    };
+    long long endFrames = 0;
     Autoplayer player(Autoplayer::Mode::Center, 7);
     Engine::hooks().pollInput = [&] {
         if (autoplay) player.Feed();
@@ -151,20 +179,29 @@ void BM_LevelFrame(benchmark::State& state) {
     };
     Engine::hooks().draw = [&] { renderer.Draw(width, height); };
 
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, cpuMs;
     frameMs.reserve(1 << 16);
+    cpuMs.reserve(1 << 16);
     const char* framesPrefix = std::getenv("TOLVANE_BENCH_FRAMES");
     long long calls = 0, maxCalls = 0, frames = 0;
     constexpr long long kWarmFrames = 120;
+#ifdef TOLVANE_BENCH_RENDER_SCALE
+    // As the game picks, the scene's size too is chosen by the time frames take, as a window does.
+    RenderScale scale;
+    const bool pickScale = state.range(0) < 0;
+    double scaleSum = 0;
+#endif
     for (auto _ : state) {
         if (frames == kWarmFrames) {
             newCalls = mallocCalls = 0;
             counting = true;
         }
         const int beat = static_cast<int>(frames % 180);
-        if (!autoplay && beat == 30) Input::Press();
-        if (!autoplay && beat == 54) Input::Release();
+        const bool beats = !autoplay && (!endScreen || frames < 180);
+        if (beats && beat == 30) Input::Press();
+        if (beats && beat == 54) Input::Release();
         const auto t0 = Clock::now();
+        const double cpu0 = ProcessCpuMs();
         window.PollEvents();
         if (!Engine::Frame(1.0 / 60, false, error)) {
             state.SkipWithError(error.c_str());
@@ -176,7 +213,16 @@ void BM_LevelFrame(benchmark::State& state) {
             counting = frames >= kWarmFrames;
         }
         window.Swap();
-        frameMs.push_back(Ms(Clock::now() - t0));
+        const double ms = Ms(Clock::now() - t0);
+#ifdef TOLVANE_BENCH_RENDER_SCALE
+        if (pickScale) renderer.sceneScale(scale.Frame(width, height, ms));
+        scaleSum += renderer.sceneScale() > 0 ? renderer.sceneScale() : RenderScale::Cap(width, height);
+#endif
+        endFrames = endScreen && endScreenUp() ? endFrames + 1 : 0;
+        if (!endScreen || endFrames > 60) {
+            frameMs.push_back(ms);
+            cpuMs.push_back(ProcessCpuMs() - cpu0);
+        }
         calls += RenderWorld::drawCalls();
         maxCalls = std::max<long long>(maxCalls, RenderWorld::drawCalls());
         ++frames;
@@ -187,6 +233,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["malloc_per_frame"] = static_cast<double>(mallocCalls.load()) / counted;
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
     state.counters["draw_calls"] = frames ? static_cast<double>(calls) / static_cast<double>(frames) : 0;
     state.counters["draw_calls_max"] = static_cast<double>(maxCalls);
     state.counters["samples"] = renderer.multisample();
@@ -194,6 +241,10 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["width"] = width;
     state.counters["height"] = height;
     state.counters["levels"] = player.LevelsEnded();
+    state.counters["timed_frames"] = static_cast<double>(frameMs.size());
+#ifdef TOLVANE_BENCH_RENDER_SCALE
+    state.counters["scene_scale"] = frames ? scaleSum / static_cast<double>(frames) : 0;
+#endif
 
     renderer.Shutdown();
     window.Close();
@@ -204,7 +255,49 @@ BENCHMARK(BM_LevelFrame)
     ->ArgsProduct({{-1, 0, 1}, {1080}, {1920}, {0}})
     ->ArgsProduct({{-1, 0, 1}, {540}, {960}, {1}})
     ->ArgsProduct({{-1, 0, 1}, {1080}, {1920}, {1}})
+    ->Args({-1, 540, 960, 2})
+    ->Args({1, 1080, 1920, 2})
+    ->Args({0, 1080, 1920, 2})
+    ->Args({-1, 1080, 1920, 2})
     ->Iterations(1800)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Floor(benchmark::State& state) {
+    SdlWindow window;
+    SdlWindow::Settings settings;
+    settings.vsync = false;
+    settings.width = static_cast<int>(state.range(0));
+    settings.height = static_cast<int>(state.range(1));
+    GlesRenderer renderer;
+    if (!benchkit::OpenDrawing(state, window, renderer, settings)) return;
+    SettingsStore store("");
+    Engine engine(EngineSettings(store));  // no scene: no camera, no canvas
+    int width = 0, height = 0;
+    window.drawableSize(width, height);
+    std::vector<double> frameMs, cpuMs;
+    frameMs.reserve(1 << 12);
+    cpuMs.reserve(1 << 12);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double cpu0 = ProcessCpuMs();
+        window.PollEvents();
+        renderer.Draw(width, height);
+        window.Swap();
+        frameMs.push_back(Ms(Clock::now() - t0));
+        cpuMs.push_back(ProcessCpuMs() - cpu0);
+    }
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["draw_calls"] = RenderWorld::drawCalls();
+    renderer.Shutdown();
+    window.Close();
+}
+BENCHMARK(BM_Floor)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
 // Where the start-up time goes, in this process: the window and GL context, the shaders, loading and checking content,

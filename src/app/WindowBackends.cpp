@@ -1,5 +1,6 @@
 #include "app/WindowBackends.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "platform/audio/sdl_mixer/SdlMixerAudio.h"
 #include "platform/device/sdl/SdlDevice.h"
 #include "platform/device/sdl/SdlWindow.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/gles3/GlesRenderer.h"
 
 using namespace platform;
@@ -24,6 +26,9 @@ public:
             settings.width = width;
             settings.height = height;
         }
+        // A window on screen sizes its scene by the time its frames take (RenderScale); an
+        // off-screen one, for screenshots, keeps the cap's, the same in every run.
+        adaptScale_ = !offscreen;
         switch (window_.Open(settings, error)) {
             case SdlWindow::OpenResult::NoDisplay: return OpenResult::NoDisplay;
             case SdlWindow::OpenResult::Failed: return OpenResult::Failed;
@@ -38,6 +43,14 @@ public:
         if (const char* smooth = std::getenv("TOLVANE_SMOOTH_EDGES"); smooth && std::strcmp(smooth, "0") == 0) {
             renderer_.multisample(0);
             renderer_.postAntialias(false);
+        }
+        // TOLVANE_RENDER_SCALE=S: the scene always at S of the window (1: its full size).
+        if (const char* scale = std::getenv("TOLVANE_RENDER_SCALE"); scale && *scale) {
+            const float s = std::strtof(scale, nullptr);
+            if (s > 0) {
+                renderer_.sceneScale(s);
+                adaptScale_ = false;
+            }
         }
         return true;
     }
@@ -54,9 +67,20 @@ public:
         int w = 0, h = 0;
         window_.drawableSize(w, h);
         renderer_.Draw(w, h);
+        drew_ = true;
     }
     void Swap() override { window_.Swap(); }
-    void Pace(int targetFrameRate) override { window_.Pace(targetFrameRate); }
+    // A frame is made from the end of the last one's pacing to here, after its swap.
+    void Pace(int targetFrameRate) override {
+        if (adaptScale_ && drew_ && frameStart_ >= 0) {
+            int w = 0, h = 0;
+            window_.drawableSize(w, h);
+            renderer_.sceneScale(scale_.Frame(w, h, (Seconds() - frameStart_) * 1000.0));
+        }
+        drew_ = false;
+        window_.Pace(targetFrameRate);
+        frameStart_ = Seconds();
+    }
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) override {
         return renderer_.ReadPixels(width, height, rgb, error);
     }
@@ -64,11 +88,18 @@ public:
     DeviceBackend& device() override { return device_; }
 
 private:
+    static double Seconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     SdlWindow window_;
     GlesRenderer renderer_;
     SdlMixerAudio mixer_;
     DeferredAudio audio_{mixer_};
     SdlDevice device_;
+    RenderScale scale_;
+    bool adaptScale_ = false, drew_ = false;
+    double frameStart_ = -1;
 };
 
 }  // namespace

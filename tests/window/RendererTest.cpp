@@ -424,6 +424,45 @@ TEST_F(RendererTest, PostPassSmoothsEdgesAndKeepsFacesSkyAndBlendingExact) {
     EXPECT_EQ(RenderWorld::drawCalls(), 3) << "box, sky, glass";
 }
 
+// A scene drawn smaller is scaled up over the whole window: the same objects in the same places
+// and the same colours, in one more draw, the copy; at a scale of 1 the copy is no draw.
+TEST_F(RendererTest, ASceneDrawnSmallerFillsTheWindowAsTheFullOneDoes) {
+    MainCamera();
+    auto sky = Mat(Color::white(), Material::Mode::Background);
+    sky->SetColor("_TintColor", {0.2f, 0.4f, 0.6f, 1});
+    Box("Background", {0, 0, 50}, BoxMesh({1, 1, 1}), sky);
+    Box("Red", {-1.5f, 0.5f, 10}, BoxMesh({2, 2, 0.1f}), Mat(Color::red()));
+    Box("Green", {2, -1, 10}, BoxMesh({1, 1, 0.1f}), Mat(Color::green()));
+    renderer_.postAntialias(true);  // through the scene's texture on any GPU
+    renderer_.sceneScale(1);
+    const Picture full = Draw();
+    EXPECT_EQ(RenderWorld::drawCalls(), 4) << "sky, two boxes, the smoothing";
+    renderer_.sceneScale(0.5f);
+    const Picture half = Draw();
+    int w = 0, h = 0;
+    renderer_.sceneSize(w, h);
+    EXPECT_EQ(w, full.width / 2);
+    EXPECT_EQ(h, full.height / 2);
+    EXPECT_EQ(RenderWorld::drawCalls(), 5) << "and the copy";
+    ASSERT_EQ(half.width, full.width);
+    for (auto is : {+[](Rgb q) { return q.r > 200 && q.g < 40; }, +[](Rgb q) { return q.g > 200 && q.r < 40; }}) {
+        double fx = 0, fy = 0, hx = 0, hy = 0;
+        ASSERT_TRUE(full.Centroid(is, fx, fy));
+        ASSERT_TRUE(half.Centroid(is, hx, hy));
+        // Edges fall on the half-size grid: a box's side moves by up to a window pixel.
+        EXPECT_NEAR(hx, fx, 1.5);
+        EXPECT_NEAR(hy, fy, 1.5);
+    }
+    // Faces and the sky's gradient away from edges, top to bottom, keep their colours.
+    for (const auto& [x, y] : {std::pair{full.width / 2, 2}, std::pair{full.width / 2, full.height - 3},
+                               std::pair{full.width - 3, full.height / 4}})
+        EXPECT_LE(Distance(half.at(x, y), full.at(x, y)), 3) << x << "," << y;
+    double rx = 0, ry = 0;
+    ASSERT_TRUE(full.Centroid([](Rgb q) { return q.r > 200 && q.g < 40; }, rx, ry));
+    EXPECT_LE(Distance(half.at(static_cast<int>(rx), static_cast<int>(ry)), {255, 0, 0}), 3);
+    renderer_.sceneScale(0);
+}
+
 // Wheel marks lie on the ground of the object that leaves them: seen edge-on they vanish.
 TEST_F(RendererTest, TrailsLieFlatOnTheirObjectsGround) {
     MainCamera();

@@ -10,22 +10,41 @@ namespace platform {
 using namespace gles;
 
 // The scene's texture into the window by a blit, which a software rasteriser does as a plain
-// copy, then, if this frame is smoothed, the meshes' edges over it.
+// copy (filtered where the scene is smaller than the window), then, if this frame is smoothed,
+// the meshes' edges over it, in the window's pixels.
 int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, flipY ? height : 0, width, flipY ? 0 : height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    const bool scaled = sceneWidth != width || sceneHeight != height;
+    int calls = 0;
+    if (!scaled)
+        glBlitFramebuffer(0, 0, width, height, 0, flipY ? height : 0, width, flipY ? 0 : height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     // The depth of the scene is not needed once it is in the window.
     const GLenum discard = GL_DEPTH_ATTACHMENT;
     glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, &discard);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    if (!smoothFrame) return 0;
+    if (scaled) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, postColor);
+        glUseProgram(scale.id);
+        glUniform1f(scale.flip, flipY ? 1.f : 0.f);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++calls;
+    }
+    if (!smoothFrame) return calls;
     edgeVerts.clear();
     for (const Item& item : items)
         if (item.edges) AddEdges(item, static_cast<float>(width), static_cast<float>(height));
-    if (edgeVerts.empty()) return 0;
+    if (edgeVerts.empty()) return calls;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -42,7 +61,7 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(edgeVerts.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return 1;
+    return calls + 1;
 }
 
 // The edges of one mesh that face the camera, as quads in window pixels. An edge is cut where

@@ -5,6 +5,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesSceneShaders.h"
 #include "platform/render/gles3/GlesShader.h"
@@ -34,6 +35,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.screen = glGetUniformLocation(p.id, "uScreen");
     p.fog = glGetUniformLocation(p.id, "uFog");
     p.dim = glGetUniformLocation(p.id, "uDim");
+    p.flip = glGetUniformLocation(p.id, "uFlip");
     return true;
 }
 
@@ -56,14 +58,18 @@ void GlesRenderer::multisample(int samples) {
 void GlesRenderer::postAntialias(bool on) {
     Impl& s = *impl_;
     s.postAa = on;
-    s.postAaMaxPixels = 0;
     if (!on) s.ReleasePost();
 }
 bool GlesRenderer::postAntialias() const { return impl_->postAa; }
+void GlesRenderer::sceneScale(float scale) { impl_->sceneScale = scale > 0 ? std::min(scale, 1.f) : 0.f; }
+float GlesRenderer::sceneScale() const { return impl_->sceneScale; }
+void GlesRenderer::sceneSize(int& width, int& height) const {
+    width = impl_->sceneWidth;
+    height = impl_->sceneHeight;
+}
 void GlesRenderer::autoAntialias() {
     multisample(-1);
     postAntialias(impl_->autoPostAa);
-    impl_->postAaMaxPixels = 1'000'000;  // 540 x 960 and 720 x 1280 keep it; 1080 x 1920 does not
 }
 int GlesRenderer::batchesDrawn() const { return impl_->batchesDrawn; }
 int GlesRenderer::uiDrawCalls() const { return impl_->uiDrawCalls; }
@@ -79,8 +85,11 @@ bool GlesRenderer::Init(std::string& error) {
     if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
     if (!Link(s.edge, kEdgeVS, kEdgeFS, error)) return false;
     if (!Link(s.skyFill, kSkyFillVS, kSkyFillFS, error)) return false;
-    glUseProgram(s.edge.id);
-    glUniform1i(glGetUniformLocation(s.edge.id, "uScene"), 0);
+    if (!Link(s.scale, kScaleVS, kScaleFS, error)) return false;
+    for (const Program* p : {&s.edge, &s.scale}) {
+        glUseProgram(p->id);
+        glUniform1i(glGetUniformLocation(p->id, "uScene"), 0);
+    }
     glUseProgram(0);
     glGenVertexArrays(1, &s.emptyVao);
     glGenVertexArrays(1, &s.edgeVao);
@@ -138,6 +147,7 @@ void GlesRenderer::Shutdown() {
     glDeleteProgram(s.background.id);
     glDeleteProgram(s.edge.id);
     glDeleteProgram(s.skyFill.id);
+    glDeleteProgram(s.scale.id);
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteVertexArrays(1, &s.edgeVao);
     s.edgeVbo.Shutdown();
@@ -168,7 +178,7 @@ void GlesRenderer::Draw(int width, int height) {
     // The UI is laid out first: a backdrop over the whole screen is folded into the scene.
     s.dim = s.ui.Prepare(width, height);
     const Impl::Target target = s.BindTarget(width, height);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, s.sceneWidth, s.sceneHeight);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
@@ -187,6 +197,7 @@ void GlesRenderer::Draw(int width, int height) {
         glClearColor(s.dim.add[0], s.dim.add[1], s.dim.add[2], 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    glViewport(0, 0, width, height);
     s.uiDrawCalls = s.ui.Draw();
     calls += s.uiDrawCalls;
     if (target == Impl::Target::Multisampled) s.Resolve(width, height);
@@ -208,7 +219,7 @@ void GlesRenderer::Impl::BeginView(const Camera& cam, int width, int height, boo
     flipY = flip;
     if (flip)
         for (int col = 0; col < 4; ++col) drawViewProj.at(1, col) = -viewProj.at(1, col);
-    viewportH = height;
+    viewportH = sceneHeight;
 }
 
 void GlesRenderer::Finish() {

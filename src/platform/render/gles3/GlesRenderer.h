@@ -36,6 +36,15 @@ public:
     // straight into the window, every pixel exactly one object's colour.
     void postAntialias(bool on);
     bool postAntialias() const;
+    // Where the scene goes through that texture (a software rasteriser, or the post pass), it is
+    // drawn at `scale` of the window's size across and down and scaled up in its copy into the
+    // window; the UI is drawn at the window's own size over it. 0 (the default): as large as
+    // RenderScale::Cap allows for the window. Ignored where the scene is drawn straight into the
+    // window or multisampled.
+    void sceneScale(float scale);
+    float sceneScale() const;
+    // The size the scene was drawn at in the last frame.
+    void sceneSize(int& width, int& height) const;
     // Draws one frame into a viewport of width x height pixels and counts its draw calls into
     // RenderWorld::drawCalls(). Allocates nothing once the scene's meshes are uploaded.
     void Draw(int width, int height);

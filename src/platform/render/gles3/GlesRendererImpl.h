@@ -75,7 +75,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
     GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1, screen = -1;
-    GLint dim = -1;
+    GLint dim = -1, flip = -1;
 };
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error);
@@ -84,7 +84,7 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error);
 
 struct GlesRenderer::Impl {
     bool ready = false;
-    gles::Program mesh, simple, background, edge, skyFill;
+    gles::Program mesh, simple, background, edge, skyFill, scale;
     GLuint emptyVao = 0;
     GLuint edgeVao = 0;
     GlesStream edgeVbo;
@@ -120,11 +120,11 @@ struct GlesRenderer::Impl {
     // A software rasteriser draws the scene by way of the texture even without the smoothing:
     // the sky's fill and the blit into the window are the cheap way to lay down its pixels.
     bool viaTexture = false, smoothFrame = false;
-    // Where the game chose the post pass itself, frames larger than this go without it: on a
-    // software rasteriser its reads cost more than a frame's budget at a phone's full size.
-    long long postAaMaxPixels = 0;  // 0: no limit
     GLuint postFbo = 0, skyFbo = 0, postColor = 0, postDepth = 0;
     int postWidth = 0, postHeight = 0;
+    // The scene's size this frame (the window's, or smaller in the texture); 0: as the cap allows.
+    float sceneScale = 0;
+    int sceneWidth = 0, sceneHeight = 0;
     enum class Target { Window, Multisampled, Texture };
     void ReleaseTarget();
     void ReleasePost();

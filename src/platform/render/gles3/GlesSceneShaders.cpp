@@ -153,4 +153,28 @@ void main() {
     fragColor = vec4(textureLod(uScene, vec2(fc.x, abs(uFlipH - fc.y)) * uTexel, 0.0).rgb, 1.0);
 }
 )";
+
+// The scene's smaller texture scaled up over the whole window, two triangles, one filtered read
+// a pixel (a software rasteriser's own scaling blit is slower). The texture lies upside down
+// (uFlip 1) or upright (0).
+const char* const kScaleVS = R"(#version 300 es
+uniform float uFlip;
+out vec2 vUv;
+void main() {
+    int i = gl_VertexID;
+    vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+    vUv = vec2(p.x, mix(p.y, 1.0 - p.y, uFlip));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kScaleFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)";
 }  // namespace platform::gles

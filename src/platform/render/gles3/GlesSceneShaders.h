@@ -12,5 +12,7 @@ extern const char* const kSkyFillVS;
 extern const char* const kSkyFillFS;
 extern const char* const kEdgeVS;
 extern const char* const kEdgeFS;
+extern const char* const kScaleVS;
+extern const char* const kScaleFS;
 
 }  // namespace platform::gles

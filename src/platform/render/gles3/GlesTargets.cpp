@@ -1,5 +1,9 @@
 #include "platform/render/gles3/GlesRendererImpl.h"
 
+#include <algorithm>
+
+#include "platform/render/RenderScale.h"
+
 namespace platform {
 
 using namespace gles;
@@ -32,10 +36,19 @@ void GlesRenderer::Impl::ReleasePost() {
 // (each made or resized as needed) or the window. A target the driver refuses falls back to
 // the window for good. Sets whether the post pass smooths this frame.
 GlesRenderer::Impl::Target GlesRenderer::Impl::BindTarget(int width, int height) {
+    sceneWidth = width;
+    sceneHeight = height;
     if (samples <= 1) {
-        const bool postFits = postAaMaxPixels == 0 || static_cast<long long>(width) * height <= postAaMaxPixels;
-        smoothFrame = postAa && postFits;
-        if ((smoothFrame || viaTexture) && BindPost(width, height)) return Target::Texture;
+        // Rounded down, so that the cap's scale keeps within its pixels.
+        const float scale = std::min(sceneScale > 0 ? sceneScale : RenderScale::Cap(width, height), 1.f);
+        const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+        const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+        smoothFrame = postAa;
+        if ((smoothFrame || viaTexture) && BindPost(w, h)) {
+            sceneWidth = w;
+            sceneHeight = h;
+            return Target::Texture;
+        }
         smoothFrame = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return Target::Window;
