@@ -1,5 +1,6 @@
 #include "level/IngameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SettingsStore.h"
 #include "player/PlayerController.h"
 #include "player/RoadPathController.h"
 #include "services/GameEvents.h"
@@ -70,12 +72,9 @@ void IngameManager::Start() {
     if (Tolvane::CoinManager* coins = Tolvane::ServicesManager::Coins()) coins->ResetCollectedCoins();
     if (platform::Transform* effects = completeLevelEffectsTrans.get()) effects->gameObject().SetActive(false);
 
-    int savedLevel = 1;
-    if (platform::Prefs::HasKey(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK))
-        savedLevel = platform::Prefs::GetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, 1);
-    else
+    if (!platform::Prefs::HasKey(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK))
         platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, 1);
-    currentLevel_ = testingLevel != 0 ? testingLevel : savedLevel;
+    currentLevel_ = testingLevel != 0 ? testingLevel : SavedLevel();
 
     for (size_t i = 0; i < listLevelConfig.size(); ++i) {
         const Tolvane::LevelConfig& config = listLevelConfig[i];
@@ -105,6 +104,10 @@ void IngameManager::Start() {
         }
     }
     PlayingGame();
+}
+
+int IngameManager::SavedLevel() {
+    return std::max(1, platform::Prefs::GetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, 1));
 }
 
 const Tolvane::LevelConfig* IngameManager::CurrentLevelConfig() const {
@@ -158,6 +161,8 @@ void IngameManager::CompletedLevel() {
     CreateScreenshot();
     // The last level there is stays the last: one more would wrap to the most negative.
     const int nextLevel = currentLevel_ < std::numeric_limits<int>::max() ? currentLevel_ + 1 : currentLevel_;
+    // The level and whatever its end pays are stored together.
+    platform::SettingsStore::Scope completion;
     if (testingLevel == 0) platform::Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, nextLevel);
     if (platform::Transform* effects = completeLevelEffectsTrans.get()) {
         effects->gameObject().SetActive(true);

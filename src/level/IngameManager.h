@@ -56,6 +56,8 @@ public:
 
     // --- read by others ---
     int CurrentLevel() const { return currentLevel_; }
+    // The level the next run plays: the stored one, 1 when it is missing or below 1.
+    static int SavedLevel();
     int MaxCoinsInOneRoad() const { return maxCoinsInOneRoad_; }
     bool IsRevived() const { return isRevived_; }
     Tolvane::IngameState IngameState() const override { return gameState; }

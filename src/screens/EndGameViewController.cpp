@@ -7,6 +7,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -102,7 +103,8 @@ void EndGameViewController::RefreshClaim() {
 void EndGameViewController::Update() {
     const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
     if (!wallet) return;
-    if (platform::Text* total = totalCoinsTxt.get()) total->SetText(static_cast<long long>(wallet->TotalCoins()));
+    if (platform::Text* total = totalCoinsTxt.get())
+        total->SetText(static_cast<long long>(wallet->DisplayedTotalCoins()));
     if (platform::Text* run = collectedCoinsTxt.get()) run->SetText(static_cast<long long>(wallet->CollectedCoins()));
     RefreshClaim();
 }
@@ -120,7 +122,9 @@ void EndGameViewController::ClaimCoinsBtn() {
     if (platform::RectTransform* mid = midBarViewTrans.get()) mid->gameObject().SetActive(false);
     const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
     const int collected = wallet ? wallet->CollectedCoins() : 0;
-    platform::Trace::Event("claim").Int("coins", collected).Int("total", wallet ? wallet->TotalCoins() : 0);
+    platform::Trace::Event("claim").Int("coins", collected).Int("total", wallet ? wallet->DisplayedTotalCoins() : 0);
+    // The run's coins are in the stored balance from this press on; the counters only show it.
+    platform::SettingsStore::Scope claim;
     if (Tolvane::RewardCoinManager* counters = Counters()) {
         counters->RewardTotalCoins(collected, kClaimDelay);
         counters->RemoveCollectedCoins(kClaimDelay);

@@ -7,6 +7,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteField.h"
@@ -78,7 +79,7 @@ void EnvironmentItemController::OnEnable() {
 platform::Routine EnvironmentItemController::CRCheckAndEnableUnLockBtn() {
     while (gameObject().activeInHierarchy() && !IsUnlocked()) {
         const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
-        const bool affordable = wallet && wallet->TotalCoins() >= unlockPrice;
+        const bool affordable = wallet && wallet->DisplayedTotalCoins() >= unlockPrice;
         if (platform::Button* b = unlockBtn.get()) b->interactable = affordable;
         if (platform::Text* price = unlockPriceTxt.get()) {
             price->gameObject().SetActive(affordable);
@@ -89,10 +90,12 @@ platform::Routine EnvironmentItemController::CRCheckAndEnableUnLockBtn() {
 }
 
 // The button may have been pressed in the frame the balance fell or another copy unlocked it:
-// the balance and the key are checked again here, never trusted from the last check.
+// the balance (as shown) and the key are checked again here, never trusted from the last check.
+// The coins and the key are stored together.
 void EnvironmentItemController::UnlockBtn() {
     Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
-    if (!wallet || IsUnlocked() || wallet->TotalCoins() < unlockPrice) return;
+    if (!wallet || IsUnlocked() || wallet->DisplayedTotalCoins() < unlockPrice) return;
+    platform::SettingsStore::Scope unlock;
     wallet->RemoveTotalCoins(unlockPrice);
     if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->unlock);
     platform::Prefs::SetInt(environmentName, 1);

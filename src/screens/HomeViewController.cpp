@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/UrlOpener.h"
@@ -14,7 +15,6 @@
 #include "screens/ViewManager.h"
 #include "services/AdManager.h"
 #include "services/CoinManager.h"
-#include "services/PlayerPrefsKey.h"
 #include "services/ServicesManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
@@ -48,8 +48,7 @@ void HomeViewController::OnShow() {
     StartCoroutine(CRShowingBottomButtons());
     if (EnvironmentViewController* picker = environmentViewControl.get()) picker->gameObject().SetActive(false);
     if (platform::Text* level = currentLevelTxt.get())
-        level->SetText("LEVEL: " +
-                       std::to_string(platform::Prefs::GetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, 1)));
+        level->SetText("LEVEL: " + std::to_string(IngameManager::SavedLevel()));
     SetToggleFaces();
     Invoke<&HomeViewController::CheckAndEnableWarning>(kWarningDelay);
 }
@@ -57,7 +56,7 @@ void HomeViewController::OnShow() {
 void HomeViewController::Update() {
     platform::Text* coins = totalCoinsTxt.get();
     const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
-    if (coins && wallet) coins->SetText(static_cast<long long>(wallet->TotalCoins()));
+    if (coins && wallet) coins->SetText(static_cast<long long>(wallet->DisplayedTotalCoins()));
 }
 
 // Back to the hidden places at once, so the next showing animates in again. The title and the

@@ -25,7 +25,7 @@ void SetShown(const platform::Ref<platform::Button>& button, bool shown) {
 
 int Balance() {
     const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
-    return wallet ? wallet->TotalCoins() : 0;
+    return wallet ? wallet->DisplayedTotalCoins() : 0;
 }
 
 }  // namespace

@@ -16,6 +16,20 @@ void CoinManager::RemoveTotalCoins(int amount) { TotalCoins(SaturatedSum(TotalCo
 
 void CoinManager::SetTotalCoins(int amount) { TotalCoins(amount); }
 
+int CoinManager::PayTotalCoins(int amount) {
+    const int64_t before = TotalCoins();
+    AddTotalCoins(amount);
+    const int64_t paid = TotalCoins() - before;
+    notShown_ += paid;
+    return static_cast<int>(paid);
+}
+
+void CoinManager::ShowTotalCoins(int64_t amount) {
+    notShown_ -= std::clamp<int64_t>(amount, std::min<int64_t>(notShown_, 0), std::max<int64_t>(notShown_, 0));
+}
+
+int CoinManager::DisplayedTotalCoins() const { return SaturatedSum(TotalCoins(), -notShown_); }
+
 void CoinManager::Reflect(platform::TypeBuilder<CoinManager>& t) {
     t.Field("initialCoins", &CoinManager::initialCoins);
 }

@@ -11,6 +11,10 @@ namespace Tolvane {
 // The coin wallet on the services object: the run's collected coins in memory, the balance in
 // the settings store. Neither count has a lower bound; callers only spend what the balance covers.
 // Additions and removals saturate at the ends of int.
+//
+// A payment is stored whole when it is made (PayTotalCoins) and only what the counters show
+// catches up over time: DisplayedTotalCoins is the balance less what is still being counted, so a
+// kill while the counter runs loses nothing.
 class CoinManager : public platform::Component {
 public:
     static constexpr const char* PPK_TOTALCOINS = "TOTALCOINS";
@@ -24,6 +28,14 @@ public:
     void AddTotalCoins(int amount);
     void RemoveTotalCoins(int amount);
     void SetTotalCoins(int amount);
+
+    // Adds amount to the stored balance at once and holds it back from the displayed one until
+    // ShowTotalCoins lets it through. Returns what the balance rose by (less at the top of int).
+    int PayTotalCoins(int amount);
+    // Lets amount of what was paid show (never more than is held back).
+    void ShowTotalCoins(int64_t amount);
+    // The balance the screens show: the stored one less what a count has still to show.
+    int DisplayedTotalCoins() const;
 
     // The run's count, never persisted.
     int CollectedCoins() const { return collectedCoins_; }
@@ -44,6 +56,7 @@ public:
 
 private:
     int collectedCoins_ = 0;
+    int64_t notShown_ = 0;  // paid into the balance, not yet counted up on screen
 };
 
 }  // namespace Tolvane

@@ -5,6 +5,7 @@
 #include "platform/content/EnumNames.h"
 #include "platform/device/Clock.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SettingsStore.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
 #include "services/Utilities.h"
@@ -64,6 +65,12 @@ void DailyRewardDay::ResetValues() {
 
 bool DailyRewardDay::IsClaimed() const { return Prefs::GetInt(claimedKey_, 0) == 1; }
 
+void DailyRewardDay::RestartWaitIfAhead() {
+    if (dayItem == Tolvane::DayItem::DAY_1) return;
+    const auto claimed = ParseClaimTime(Prefs::GetString(timeKey_));
+    if (claimed && platform::Clock::Current().Now().SecondsSince(*claimed) < -kWaitHours * 60 * 60) SetDayTimeValue();
+}
+
 double DailyRewardDay::TimeRemains() const {
     if (dayItem == Tolvane::DayItem::DAY_1) return 0;
     const auto claimed = ParseClaimTime(Prefs::GetString(timeKey_));
@@ -78,7 +85,24 @@ void DailyRewardBoard::Start(const std::vector<DailyRewardItem>& items) {
     for (size_t i = 0; i < items.size(); ++i) days_[i].SetValues(items[i].GetDayItem(), items[i].GetRewardedCoins());
 }
 
+// Days are claimed in order and a whole pass clears them all, so the claimed flags are always a
+// run from the first day that is not every day. A store that says otherwise (written in part,
+// or by hand) is read as the claim that wrote it would have left it: every day claimed is a pass
+// just ended, and a claimed day after an unclaimed one was left by a pass being cleared.
+void DailyRewardBoard::HealClaims() {
+    size_t run = 0;
+    while (run < days_.size() && days_[run].IsClaimed()) ++run;
+    const size_t from = run == days_.size() ? 0 : run;
+    bool damaged = false;
+    for (size_t i = from; i < days_.size(); ++i) damaged = damaged || days_[i].IsClaimed();
+    if (!damaged) return;
+    platform::SettingsStore::Scope heal;
+    for (size_t i = from; i < days_.size(); ++i)
+        if (days_[i].IsClaimed()) days_[i].ResetValues();
+}
+
 void DailyRewardBoard::OnShow() {
+    HealClaims();
     for (size_t i = 0; i < days_.size(); ++i)
         if (!days_[i].IsClaimed()) {
             currentIndex = static_cast<int>(i);
@@ -89,7 +113,8 @@ void DailyRewardBoard::OnShow() {
 
 void DailyRewardBoard::Update() {
     if (!ValidIndex()) return;
-    const DailyRewardDay& day = days_[static_cast<size_t>(currentIndex)];
+    DailyRewardDay& day = days_[static_cast<size_t>(currentIndex)];
+    day.RestartWaitIfAhead();
     const double s = day.TimeRemains();
     nextRewardCoinText_ = std::to_string(day.rewardedCoins);
     if (s > 0) {
@@ -106,8 +131,11 @@ void DailyRewardBoard::Update() {
 bool DailyRewardBoard::Claim() {
     if (!ValidIndex()) return false;
     DailyRewardDay& day = days_[static_cast<size_t>(currentIndex)];
+    day.RestartWaitIfAhead();
     // A second press in the frame of a claim meets the next day's fresh wait, not a second payment.
     if (day.IsClaimed() || day.TimeRemains() > 0) return false;
+    // The coins, the day, the end of a pass and the next day's time are stored together.
+    platform::SettingsStore::Scope claim;
     ServicesManager* services = ServicesManager::Instance.get();
     if (RewardCoinManager* counter = services ? services->RewardCoinManager() : nullptr)
         counter->RewardTotalCoins(day.rewardedCoins, kPayDelay);

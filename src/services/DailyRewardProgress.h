@@ -31,6 +31,9 @@ public:
     // Seconds until the day can be claimed, 0 when it can. DAY_1 always can; so can a day whose
     // stored time is missing or unreadable (it is left as it is until the claim before it).
     double TimeRemains() const;
+    // A stored time more than a wait ahead of the clock means the clock was set back: the wait
+    // starts again from now (the time key is rewritten).
+    void RestartWaitIfAhead();
 
     bool IsClaimed() const;
     const std::string& IS_CLAIMED_PPK() const { return claimedKey_; }
@@ -59,10 +62,11 @@ public:
 
     // One day per configured item, in order.
     void Start(const std::vector<DailyRewardItem>& items);
+    // Heals claimed flags the rules never leave (see HealClaims), then finds the current day.
     void OnShow();
     void Update();
-    // Pays the current day through the animated balance and moves on; does nothing (false)
-    // while there is no current day or it cannot be claimed yet.
+    // Pays the current day through the animated balance and moves on, all stored in one
+    // transaction; does nothing (false) while there is no current day or it cannot be claimed yet.
     bool Claim();
     void FreeCoins();
 
@@ -79,6 +83,7 @@ public:
     static constexpr float kPayDelay = 0.2f;
 
 private:
+    void HealClaims();
     bool ValidIndex() const { return currentIndex >= 0 && currentIndex < static_cast<int>(days_.size()); }
     std::vector<DailyRewardDay> days_;
     bool isRewardAvailable_ = false;

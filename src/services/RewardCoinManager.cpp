@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
@@ -49,8 +50,10 @@ void RewardCoinManager::Awake() {
     counts_.reserve(8);
 }
 
+// The balance is paid now, in the caller's store scope; only the count on screen waits.
 void RewardCoinManager::RewardTotalCoins(int amount, float delay) {
     AnyRunning(counts_);  // drops the ended ones, so the list stays as short as the live counts
+    if (CoinManager* wallet = Wallet()) wallet->PayTotalCoins(amount);
     counts_.push_back(StartCoroutine(CRRewardingTotalCoins(amount, delay)));
 }
 
@@ -72,6 +75,11 @@ bool RewardCoinManager::AnyRunning(std::vector<platform::RoutineHandle>& handles
     return !handles.empty();
 }
 
+// Counts that stop with this object leave nothing held back from the screens.
+void RewardCoinManager::OnDisable() {
+    if (CoinManager* wallet = Wallet()) wallet->ShowTotalCoins(std::numeric_limits<int64_t>::max());
+}
+
 bool RewardCoinManager::IsRewardingCollectedCoins() { return AnyRunning(collectedRewards_); }
 bool RewardCoinManager::IsCounting() { return AnyRunning(counts_); }
 
@@ -79,18 +87,19 @@ bool RewardCoinManager::IsCounting() { return AnyRunning(counts_); }
 // apply only its change since their previous step. A lone count ends on exactly the same
 // numbers; a purchase or a second count on the same counter meanwhile is not overwritten.
 
+// The stored balance was paid when the count was asked for: this moves only what the screens show.
 platform::Routine RewardCoinManager::CRRewardingTotalCoins(int amount, float delay) {
     PlayRewarded();
     co_await platform::WaitSeconds{delay};
     CoinManager* wallet = Wallet();
-    const int64_t startTotalCoins = wallet ? wallet->TotalCoins() : 0;
+    const int64_t startTotalCoins = wallet ? wallet->DisplayedTotalCoins() : 0;
     const int64_t endTotalCoins = CoinManager::SaturatedSum(startTotalCoins, amount);
     int64_t applied = startTotalCoins;
     float t = 0;
     while (t < kRunTime) {
         t += platform::Time::deltaTime();
         const int64_t value = Step(startTotalCoins, endTotalCoins, Eased(t));
-        if (CoinManager* w = Wallet()) w->AddTotalCoins(static_cast<int>(value - applied));
+        if (CoinManager* w = Wallet()) w->ShowTotalCoins(value - applied);
         applied = value;
         co_await platform::NextFrame{};
     }

@@ -6,14 +6,17 @@
 
 namespace Tolvane {
 
-// Pays coins out as a visible count over half a second instead of one jump. Each request is
-// an independent routine on the services object, so it finishes across scene changes.
+// Pays coins out as a visible count over half a second instead of one jump. A payment into the
+// balance is stored whole at once; only the displayed balance counts. Each request is an
+// independent routine on the services object, so it finishes across scene changes.
 // A count moves its counter by the difference from what it applied last, so changes made to
 // the same counter while it runs (a purchase, another count) are kept.
 class RewardCoinManager : public platform::Component {
 public:
     void Awake() override;
-    // Counts the balance up by amount after delay; plays the rewarded clip at once.
+    void OnDisable() override;
+    // Stores the balance plus amount now and counts the displayed balance up by amount after
+    // delay; plays the rewarded clip at once.
     void RewardTotalCoins(int amount, float delay);
     // Counts the run's coins up by amount after delay; plays the rewarded clip at once.
     void RewardCollectedCoins(int amount, float delay);

@@ -8,6 +8,7 @@
 #include "platform/core/Tween.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SettingsStore.h"
 #include "services/ServicesManager.h"
 #include "services/StoreKeys.h"
 
@@ -21,7 +22,9 @@ void SkinController::Awake() {
 
 bool SkinController::IsUnlocked() const { return platform::Prefs::GetInt(skinName, 0) == 1; }
 
+// The key and the coins are stored together.
 void SkinController::Unlock() {
+    platform::SettingsStore::Scope unlock;
     platform::Prefs::SetInt(skinName, 1);
     platform::Prefs::Save();
     if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->unlock);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,14 +83,19 @@ TEST_F(IngameManagerTest, FirstLaunchStoresLevelOneAndStartsItOnANormalPillar) {
 TEST_F(IngameManagerTest, CompletionSavesTheNextLevelUnlessATestingLevelIsSet) {
     struct Case {
         const char* name;
-        int saved;  // -1: absent
+        int saved;  // kAbsent: never written
         int testingLevel;
         int plays;
         int savedAfterWin;
     };
+    constexpr int kAbsent = std::numeric_limits<int>::min();
     const Case cases[] = {
-        {"first launch", -1, 0, 1, 2},
+        {"first launch", kAbsent, 0, 1, 2},
         {"saved level", 4, 0, 4, 5},
+        // A level below 1 can only have been written by hand or by another tool: it reads as 1.
+        {"saved 0", 0, 0, 1, 2},
+        {"saved below 1", -1, 0, 1, 2},
+        {"saved far below 1", -2147483647, 0, 1, 2},
         {"testing level", 4, 7, 7, 4},
         // The last level there is: completing it keeps it instead of wrapping to the most negative.
         {"last level", 2147483647, 0, 2147483647, 2147483647},
@@ -100,7 +106,7 @@ TEST_F(IngameManagerTest, CompletionSavesTheNextLevelUnlessATestingLevelIsSet) {
             SCOPED_TRACE(std::string(c.name) + (win ? ", won" : ", lost"));
             TearDown();
             SetUp();
-            if (c.saved >= 0) Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, c.saved);
+            if (c.saved != kAbsent) Prefs::SetInt(Tolvane::PlayerPrefsKey::SAVED_LEVEL_PPK, c.saved);
             IngameManager* level = Start(c.testingLevel);
             ASSERT_NE(level, nullptr);
             EXPECT_EQ(level->CurrentLevel(), c.plays);

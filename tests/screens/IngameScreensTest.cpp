@@ -345,10 +345,14 @@ TEST_F(IngameScreensTest, ClaimBanksTheRunAndWaitsForADoublingToEndBeforeItCanBe
         ASSERT_TRUE(Tap("ClaimButton"));
         EXPECT_FALSE(end.midBarViewTrans->gameObject().activeSelf());
         const double pressed = Now();
+        // Banked in the store by the press; what the screen shows counts 0.3 s later.
+        EXPECT_EQ(platform::Prefs::GetInt(Tolvane::CoinManager::PPK_TOTALCOINS, 0), c.total);
         RunUntil(pressed, 0.28);
-        EXPECT_EQ(Coins().TotalCoins(), 340) << "counts start 0.3 s later";
+        EXPECT_EQ(Coins().DisplayedTotalCoins(), 340) << "counts start 0.3 s later";
+        EXPECT_EQ(end.totalCoinsTxt->text(), "340");
         RunUntil(pressed, 0.3 + 0.5 + 2 * kFrame);
         EXPECT_EQ(Coins().TotalCoins(), c.total);
+        EXPECT_EQ(Coins().DisplayedTotalCoins(), c.total);
         EXPECT_EQ(Coins().CollectedCoins(), 0);
         EXPECT_EQ(run, c.total - 340);
         EXPECT_EQ(platform::Prefs::GetInt(Tolvane::CoinManager::PPK_TOTALCOINS, 0), c.total);

@@ -154,6 +154,63 @@ TEST_F(DailyRewardTest, AClockSetBackShowsMoreThanADayToWait) {
     EXPECT_FALSE(board_.Claim());
 }
 
+// The clock set back by more than a whole wait is not a wait until that date: it starts again.
+TEST_F(DailyRewardTest, AStampMoreThanADayAheadRestartsTheWaitFromNow) {
+    Open();
+    ASSERT_TRUE(board_.Claim());
+    ASSERT_EQ(Prefs::GetString("TIME_DAY_2"), "2026:3:7:10:0:0");
+    SetClock("2026-03-06 09:59:59");  // a second more than a day before the claim
+    board_.Update();
+    EXPECT_EQ(Prefs::GetString("TIME_DAY_2"), "2026:3:6:9:59:59");
+    EXPECT_EQ(board_.ClaimText(), "24:0:0");
+    SetClock("2026-03-07 09:59:59");
+    board_.Update();
+    EXPECT_EQ(board_.ClaimText(), "CLAIM");
+    EXPECT_TRUE(board_.Claim());
+}
+
+// A week the rules could never leave (written in part by an older game, or by hand) is read as
+// the claim that wrote it left it, and the next claim pays its day.
+TEST_F(DailyRewardTest, ADamagedWeekIsReadAsItsClaimLeftIt) {
+    struct Case {
+        const char* name;
+        const char* claimed;  // CLAIMED_DAY_1 .. 9
+        const char* healed;
+        int current;
+    };
+    const Case cases[] = {
+        {"every day claimed: the pass is over", "111111111", "000000000", 0},
+        {"a pass cleared in part", "000111111", "000000000", 0},
+        {"a claimed day after an unclaimed one", "110100010", "110000000", 2},
+        {"as the rules leave it", "111100000", "111100000", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        SetClock("2026-03-07 10:00:00");
+        for (int d = 0; d < 9; ++d) Prefs::SetInt("CLAIMED_DAY_" + std::to_string(d + 1), c.claimed[d] - '0');
+        for (int d = 2; d <= 9; ++d) Prefs::SetString("TIME_DAY_" + std::to_string(d), "2026:3:5:10:0:0");
+        DailyRewardBoard board;
+        board.Start(services_->DailyRewardManager()->DailyRewardItems());
+        board.OnShow();
+        board.Update();
+        std::string flags, shown;
+        for (int d = 0; d < 9; ++d) {
+            flags += std::to_string(Prefs::GetInt("CLAIMED_DAY_" + std::to_string(d + 1), -1));
+            shown += board.Days()[static_cast<size_t>(d)].ClaimedPanelShown() ? '1' : '0';
+        }
+        EXPECT_EQ(flags, c.healed);
+        EXPECT_EQ(shown, c.healed);
+        ASSERT_EQ(board.currentIndex, c.current);
+        EXPECT_TRUE(board.IsRewardAvailable());
+        const int before = Balance();
+        ASSERT_TRUE(board.Claim());
+        EXPECT_EQ(Balance(), before + kCoins[c.current]) << "stored whole with the claim";
+        EXPECT_EQ(Prefs::GetInt("CLAIMED_DAY_" + std::to_string(c.current + 1)), 1);
+        Settle();
+    }
+}
+
 TEST_F(DailyRewardTest, AClaimPaysOnceAndNothingWithoutACurrentDay) {
     board_.Start(services_->DailyRewardManager()->DailyRewardItems());
     EXPECT_FALSE(board_.Claim()) << "not shown yet: no current day";

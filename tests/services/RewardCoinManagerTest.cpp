@@ -48,6 +48,8 @@ TEST_F(RewardCoinManagerTest, TotalCountEndsExactlyWhateverTheFrameTimes) {
         platform::NullAudio::calls().clear();
         const size_t routines = platform::RoutineScheduler::LiveCount();
         reward->RewardTotalCoins(100, 0.3f);
+        // What is owed is stored at once; only the shown balance counts.
+        EXPECT_EQ(platform::Prefs::GetInt("TOTALCOINS", -1), 100);
         EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "rewarded"), 1);
         int previous = 0;
         int frames = 0;
@@ -58,7 +60,8 @@ TEST_F(RewardCoinManagerTest, TotalCountEndsExactlyWhateverTheFrameTimes) {
             Frame(dt);
             ++frames;
             elapsed += dt;
-            const int now = wallet->TotalCoins();
+            const int now = wallet->DisplayedTotalCoins();
+            EXPECT_EQ(wallet->TotalCoins(), 100);
             if (elapsed < 0.3 - 1e-6) {
                 EXPECT_EQ(now, 0) << "counting before the delay passed";
             }
@@ -67,7 +70,7 @@ TEST_F(RewardCoinManagerTest, TotalCountEndsExactlyWhateverTheFrameTimes) {
             if (now == 100 && !reachedAt) reachedAt = frames;
             previous = now;
         }
-        EXPECT_EQ(platform::Prefs::GetInt("TOTALCOINS", -1), 100);
+        EXPECT_EQ(wallet->DisplayedTotalCoins(), 100);
         // Float time sums may need one step more than the exact 0.5 s.
         if (c.reachedAt) {
             EXPECT_NEAR(reachedAt, c.reachedAt, 1);
@@ -82,13 +85,16 @@ TEST_F(RewardCoinManagerTest, ClaimCountsBalanceUpAndRunCountDownTogether) {
     reward->RewardTotalCoins(12, 0.3f);
     reward->RemoveCollectedCoins(0.3f);
     EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "rewarded"), 1);  // only the reward plays
+    EXPECT_EQ(wallet->TotalCoins(), 352);
+    EXPECT_EQ(wallet->DisplayedTotalCoins(), 340);
     Frames(18);  // the delay ends and the first step counts 1/60 s
-    EXPECT_EQ(wallet->TotalCoins(), 340);
+    EXPECT_EQ(wallet->DisplayedTotalCoins(), 340);
     EXPECT_EQ(wallet->CollectedCoins(), 11);
     Frames(8);  // 0.15 s into the count: eased 0.51
-    EXPECT_EQ(wallet->TotalCoins(), 346);
+    EXPECT_EQ(wallet->DisplayedTotalCoins(), 346);
     EXPECT_EQ(wallet->CollectedCoins(), 5);
     Frames(26);
+    EXPECT_EQ(wallet->DisplayedTotalCoins(), 352);
     EXPECT_EQ(wallet->TotalCoins(), 352);
     EXPECT_EQ(wallet->CollectedCoins(), 0);
 }
@@ -136,6 +142,7 @@ TEST_F(RewardCoinManagerTest, ChangesMadeDuringACountAreKept) {
         c.meanwhile(*wallet, *reward);
         Frames(60);
         EXPECT_EQ(wallet->TotalCoins(), c.total);
+        EXPECT_EQ(wallet->DisplayedTotalCoins(), c.total);
         EXPECT_EQ(wallet->CollectedCoins(), c.collected);
     }
 }
@@ -177,11 +184,14 @@ TEST_F(RewardCoinManagerTest, CountsEndExactlyAboveTwoToTheTwentyFourAndSaturate
             int previous = c.start;
             for (int frames = 0; platform::RoutineScheduler::LiveCount() > routines && frames < 200; ++frames) {
                 Frame(1.0 / 60);
-                const int now = total ? wallet->TotalCoins() : wallet->CollectedCoins();
+                const int now = total ? wallet->DisplayedTotalCoins() : wallet->CollectedCoins();
+                if (total) {
+                    EXPECT_EQ(wallet->TotalCoins(), c.end);
+                }
                 EXPECT_GE(now, previous);
                 previous = now;
             }
-            EXPECT_EQ(total ? wallet->TotalCoins() : wallet->CollectedCoins(), c.end);
+            EXPECT_EQ(total ? wallet->DisplayedTotalCoins() : wallet->CollectedCoins(), c.end);
         }
     }
     // Counting the run down from above 2^24 ends on 0.

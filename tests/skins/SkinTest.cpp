@@ -68,7 +68,7 @@ protected:
     int copies_ = 0;
 };
 
-TEST_F(SkinTest, UnlockFlushesTheFlagThenSpendsThePriceAndRepaintsTheCopy) {
+TEST_F(SkinTest, UnlockFlushesTheFlagAndThePriceTogetherAndRepaintsTheCopy) {
     SkinController* proto = Template("SKIN_PICKUP");
     ASSERT_NE(proto, nullptr);
     ASSERT_EQ(proto->SkinPrice(), 250);
@@ -86,9 +86,9 @@ TEST_F(SkinTest, UnlockFlushesTheFlagThenSpendsThePriceAndRepaintsTheCopy) {
     EXPECT_EQ(wallet->TotalCoins(), 50);
     EXPECT_EQ(CountCalls(AudioCall::Op::OneShot, "SoundSource", "unlock"), 1);
     ExpectTint(*skin, skin->unlockedColor);
-    // The flag was flushed before the coins were spent; the wallet itself never flushes.
+    // The flag and the price went into the file in one flushed transaction.
     EXPECT_EQ(Flushed("SKIN_PICKUP"), 1);
-    EXPECT_EQ(Flushed("TOTALCOINS"), 300);
+    EXPECT_EQ(Flushed("TOTALCOINS"), 50);
     // Only the copy was repainted; the catalogue's template keeps its shared material.
     for (const auto& r : proto->meshRenders) EXPECT_FALSE(r->HasOwnMaterial());
 }
