@@ -23,7 +23,7 @@ void Reflect(platform::TypeBuilder<InterstitialAdConfig>& t) {
         const int state = static_cast<int>(self.GameStateForShowingAd);
         if (state < 0 || state > 3) c.Fail("GameStateForShowingAd", "not a level state");
         if (self.GameStateCountForShowingAd < 1) c.Fail("GameStateCountForShowingAd", "must be 1 or more");
-        if (!(self.ShowAdDelay >= 0)) c.Fail("ShowAdDelay", "cannot be negative");
+        c.Seconds("ShowAdDelay", self.ShowAdDelay);
         for (InterstitialAdType type : self.ListInterstitialAdType)
             if (static_cast<int>(type) < 0 || static_cast<int>(type) > 1)
                 c.Fail("ListInterstitialAdType", "not a network");
@@ -186,12 +186,10 @@ void AdManager::Reflect(platform::TypeBuilder<AdManager>& t) {
         if (self.minRewardedCoins >= self.maxRewardedCoins)
             c.Fail("maxRewardedCoins", "must be above minRewardedCoins (it is excluded)");
         if (!(self.rewardedVideoTimeout > 0)) c.Fail("rewardedVideoTimeout", "must be positive");
-        for (const char* field : {"showingBannerAdDelay", "showingRewardedVideoAdDelay", "rewardDelay"}) {
-            const float v = std::string_view(field) == "showingBannerAdDelay" ? self.showingBannerAdDelay
-                            : std::string_view(field) == "rewardDelay"        ? self.rewardDelay
-                                                                              : self.showingRewardedVideoAdDelay;
-            if (!(v >= 0)) c.Fail(field, "cannot be negative");
-        }
+        c.Seconds("rewardedVideoTimeout", self.rewardedVideoTimeout);
+        c.Seconds("showingBannerAdDelay", self.showingBannerAdDelay);
+        c.Seconds("showingRewardedVideoAdDelay", self.showingRewardedVideoAdDelay);
+        c.Seconds("rewardDelay", self.rewardDelay);
     });
 }
 

@@ -32,7 +32,8 @@ bool Number(std::string_view s, T& out) {
     return !s.empty() && r.ec == std::errc() && r.ptr == end;
 }
 
-bool Seconds(std::string_view v, double& out) { return Number(v, out) && std::isfinite(out) && out >= 0; }
+// Up to an hour: a simulated ad that waits longer only stalls the run.
+bool Seconds(std::string_view v, double& out) { return Number(v, out) && out >= 0 && out <= 3600; }
 
 // One "key:value" of a network; false with a message.
 bool ApplyKey(std::string_view network, std::string_view key, std::string_view v, AdNetworkSettings& n,
@@ -59,7 +60,7 @@ bool ApplyKey(std::string_view network, std::string_view key, std::string_view v
     } else if (key == "latency" || key == "duration") {
         double s = 0;
         if (!Seconds(v, s)) {
-            error = where + ": \"" + std::string(v) + "\" is not a number of seconds, 0 or more";
+            error = where + ": \"" + std::string(v) + "\" is not a number of seconds from 0 to 3600";
             return false;
         }
         (key == "latency" ? n.latency : n.duration) = s;

@@ -50,7 +50,7 @@ struct AdSettings {
 
 // Applies a spec such as "admob=fill:always,latency:1;placement=fill:0.5,outcome:skipped" on top
 // of `settings`: networks and keys left out keep their values. Keys: fill (always | never |
-// everyN | a rate from 0 to 1), latency and duration (seconds, 0 or more), outcome (watched |
+// everyN | a rate from 0 to 1), latency and duration (seconds, 0 to 3600), outcome (watched |
 // closed | skipped | failed | error | none), order (rewarded-first | closed-first, admob only),
 // seed (a whole number), thread (on | off). Returns false with a message naming the bad part;
 // `settings` is left unchanged then.

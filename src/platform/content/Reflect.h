@@ -72,6 +72,13 @@ public:
         if (!where.empty() && !field.empty()) where += field[0] == '[' ? "" : ".";
         throw ContentError(ctx_.file, ctx_.object, where + field, message);
     }
+    // Fails unless `seconds` lies from 0 to an hour: content never has the game wait longer.
+    void Seconds(const std::string& field, double seconds) const {
+        if (!(seconds >= 0 && seconds <= kMaxContentSeconds))
+            Fail(field, "must lie from 0 to " + std::to_string(static_cast<int>(kMaxContentSeconds)) +
+                            " seconds, got " + Json(seconds).dump());
+    }
+    static constexpr double kMaxContentSeconds = 3600;
     // Fails unless the assets hold the scene `name`; the message names the missing file and
     // says what needs it.
     void RequireScene(const std::string& name) const;

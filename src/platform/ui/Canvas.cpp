@@ -108,8 +108,9 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Check([](const Canvas& c, const ContentCheck& check) {
-            if (c.referenceResolution.x <= 0 || c.referenceResolution.y <= 0)
-                check.Fail("referenceResolution", "must be above 0 both ways");
+            if (!(c.referenceResolution.x > 0 && c.referenceResolution.y > 0 && c.referenceResolution.x <= 8192 &&
+                  c.referenceResolution.y <= 8192))
+                check.Fail("referenceResolution", "must lie above 0 and up to 8192 points both ways, as a window does");
             if (!c.gameObject().GetComponent<RectTransform>())
                 check.Fail("", "a Canvas needs a RectTransform on its object");
         });

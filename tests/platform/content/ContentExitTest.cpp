@@ -233,6 +233,37 @@ TEST_F(ContentExitTest, ShippedContentWithOneFaultExitsTwoNamingIt) {
         {"a body font far larger than a font",
          resize("fonts/Inter-Medium.otf", 40u << 20),
          {body + "is larger than 32 MB"}},
+        {"a rectangle 1e30 wide",
+         json("templates/ui.json",
+              [](Json& d) {
+                  Component(d, "Canvas/HomeView", "RectTransform")["sizeDelta"] = {1e30, 0};
+              }),
+         {"object \"Canvas/HomeView\": field \"RectTransform.sizeDelta[0]\"", "must lie from -100000 to 100000"}},
+        {"a button of negative height",
+         json("templates/ui.json",
+              [](Json& d) {
+                  Component(d, "Canvas/HomeView/Safe/PlayButton", "RectTransform")["sizeDelta"] = {560, -190};
+              }),
+         {"field \"RectTransform.sizeDelta[1]\"", "cannot be negative"}},
+        {"a canvas larger than any window",
+         json("templates/ui.json",
+              [](Json& d) {
+                  Component(d, "Canvas", "Canvas")["referenceResolution"] = {1080, 9000};
+              }),
+         {"object \"Canvas\": field \"Canvas.referenceResolution\"", "up to 8192"}},
+        {"videos that last for days",
+         json("templates/services.json",
+              [](Json& d) { Component(d, "Services", "AdSimulator")["defaultSpec"] = "admob=duration:1e6"; }),
+         {"object \"Services\": field \"AdSimulator.defaultSpec\"", "from 0 to 3600"}},
+        {"a reward two hours after the video",
+         json("templates/services.json", [](Json& d) { Component(d, "Services", "AdManager")["rewardDelay"] = 7200; }),
+         {"field \"AdManager.rewardDelay\"", "must lie from 0 to 3600 seconds, got 7200"}},
+        {"an interstitial a day after its level",
+         json("templates/services.json",
+              [](Json& d) {
+                  Component(d, "Services", "AdManager")["listShowInterstitialAdConfig"][0]["ShowAdDelay"] = 86400;
+              }),
+         {"field \"AdManager.listShowInterstitialAdConfig[0].ShowAdDelay\"", "got 86400"}},
     };
     const fs::path shipped = TOLVANE_ASSETS_DIR;
     {
