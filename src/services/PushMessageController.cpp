@@ -24,7 +24,7 @@ void PushMessageController::OnDestroy() {
 void PushMessageController::OnTokenReceived(std::string_view) {}
 
 void PushMessageController::OnMessageReceived(std::string_view sender) {
-    platform::DeviceLog::Write(kReceivedText + platform::DeviceLog::Escaped(sender));
+    platform::DeviceLog::Write(kReceivedText + platform::DeviceLog::Escaped(sender, kMaxSenderCharacters));
 }
 
 TOLVANE_REGISTER_COMPONENT(PushMessageController);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 #include "platform/content/ReflectFwd.h"
@@ -9,6 +10,8 @@
 class PushMessageController : public platform::Component {
 public:
     static constexpr const char* kReceivedText = "Received a new message from: ";
+    // A sender longer than this is cut there in the log, with an ellipsis.
+    static constexpr size_t kMaxSenderCharacters = 256;
 
     void Start() override;
     void OnDestroy() override;

@@ -119,6 +119,12 @@ TEST_F(PushMessageTest, LogsEachSenderEscapedAndNeverTheToken) {
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"back\\slash\x7f", "back\\\\slash\\x7f"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
+        // Capped at 256 characters, then an ellipsis; a character is never cut in two.
+        {std::string(256, 'x'), std::string(256, 'x')},
+        {std::string(257, 'x'), std::string(256, 'x') + "\u2026"},
+        {std::string(255, 'x') + "\xc3\xa9", std::string(255, 'x') + "\xc3\xa9"},
+        {std::string(256, 'x') + "\xc3\xa9", std::string(256, 'x') + "\u2026"},
+        {std::string(255, 'x') + "\n" + std::string(100000, 'y'), std::string(255, 'x') + "\\x0a\u2026"},
     };
     for (const Case& c : cases) PushMessaging::Post(c.sender);
     ASSERT_EQ(log.lines.size(), 1 + std::size(cases)) << log.All();

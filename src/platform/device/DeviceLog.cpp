@@ -37,4 +37,14 @@ std::string DeviceLog::Escaped(std::string_view text) {
     return out;
 }
 
+std::string DeviceLog::Escaped(std::string_view text, size_t maxCharacters) {
+    size_t characters = 0, end = 0;
+    for (; end < text.size(); ++end) {
+        const bool continues = (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80;
+        if (!continues && characters++ == maxCharacters) break;
+    }
+    if (end == text.size()) return Escaped(text);
+    return Escaped(text.substr(0, end)) + "\u2026";
+}
+
 }  // namespace platform

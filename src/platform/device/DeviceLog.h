@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ public:
     // Text from outside made safe for one log line: control characters and backslashes as
     // \xNN and \\, so a value cannot forge a line or move the terminal.
     static std::string Escaped(std::string_view text);
+    // The same of at most `maxCharacters` characters (UTF-8 sequences kept whole), and an
+    // ellipsis after it when the text was longer: a value from outside cannot flood the log.
+    static std::string Escaped(std::string_view text, size_t maxCharacters);
 };
 
 }  // namespace platform
