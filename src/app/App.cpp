@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/Autoplayer.h"
 #include "app/GameWindow.h"
@@ -13,6 +12,7 @@
 #include "app/WindowLoop.h"
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/compat/JThread.h"
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
@@ -71,7 +71,7 @@ int RunApp(const Options& o) {
     // one waits on the disk for a while, and nothing reads it before the first scene. It outlives
     // the engine, so what the scenes write as they close is kept; saved when destroyed.
     std::optional<SettingsStore> store;
-    std::jthread opening([&store, dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir] { store.emplace(dir); });
+    JThread opening([&store, dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir] { store.emplace(dir); });
 
     // The window first, so a missing display is said before any work; headless runs draw
     // off-screen only when a screenshot is asked for.

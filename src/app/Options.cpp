@@ -1,10 +1,10 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "platform/ads/AdSettings.h"
+#include "platform/compat/CharConv.h"
 #include "platform/device/Clock.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, out);
+    auto r = platform::FromChars(s.data(), end, out);
     return r.ec == std::errc() && r.ptr == end;
 }
 

@@ -7,7 +7,11 @@
 #if TOLVANE_WINDOW
 #include "platform/audio/sdl_mixer/DeferredAudio.h"
 #include "platform/audio/sdl_mixer/SdlMixerAudio.h"
+#if TOLVANE_WEB
+#include "platform/device/web/WebDevice.h"
+#else
 #include "platform/device/sdl/SdlDevice.h"
+#endif
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/render/RenderScale.h"
 #include "platform/render/gles3/GlesRenderer.h"
@@ -96,7 +100,11 @@ private:
     GlesRenderer renderer_;
     SdlMixerAudio mixer_;
     DeferredAudio audio_{mixer_};
+#if TOLVANE_WEB
+    WebDevice device_;
+#else
     SdlDevice device_;
+#endif
     RenderScale scale_;
     bool adaptScale_ = false, drew_ = false;
     double frameStart_ = -1;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
+#include "platform/device/FrameLoop.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 
@@ -21,11 +23,17 @@ int RunWindowLoop(const Options& o, GameWindow& window, ScreenshotSchedule& shot
     std::string error;
     bool wasPaused = false;
     double last = GameWindow::Seconds();
-    for (long long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) break;
-        if (Application::quitRequested()) break;
-        if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) break;
-        if (!window.PollEvents()) break;  // closed: the caller saves and shuts down
+    long long frame = 0;
+    const auto finished = [&] {
+        shots.ReportMissed(Time::timeAsDouble());
+        return 0;
+    };
+    return FrameLoop::Run([&]() -> std::optional<int> {
+        if (o.frames && frame >= *o.frames) return finished();
+        if (Application::quitRequested()) return finished();
+        if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return finished();
+        if (!window.PollEvents()) return finished();  // closed: the caller saves and shuts down
+        ++frame;
 
         const bool paused = window.paused();
         if (paused != wasPaused) {
@@ -45,7 +53,6 @@ int RunWindowLoop(const Options& o, GameWindow& window, ScreenshotSchedule& shot
         }
         if (!shots.AfterFrame(Time::timeAsDouble())) return 1;
         window.Present(Time::targetFrameRate());
-    }
-    shots.ReportMissed(Time::timeAsDouble());
-    return 0;
+        return std::nullopt;
+    });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/compat/MathMacros.h"
 #include "platform/content/EnumNames.h"
 
 // Enumerations exchanged between the level, player, effects and screen code.

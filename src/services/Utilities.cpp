@@ -1,6 +1,5 @@
 #include "services/Utilities.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +7,8 @@
 #include <limits>
 #include <locale>
 #include <stdexcept>
+
+#include "platform/compat/CharConv.h"
 
 namespace Tolvane {
 
@@ -24,7 +25,7 @@ std::string NonFiniteText(double value) {
 // the same float.
 std::string PlainDigits(float value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    const auto result = platform::ToChars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 

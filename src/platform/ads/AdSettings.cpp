@@ -1,7 +1,8 @@
 #include "platform/ads/AdSettings.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "platform/compat/CharConv.h"
 
 namespace platform {
 
@@ -28,7 +29,7 @@ std::string_view Trim(std::string_view s) {
 template <class T>
 bool Number(std::string_view s, T& out) {
     const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, out);
+    auto r = FromChars(s.data(), end, out);
     return !s.empty() && r.ec == std::errc() && r.ptr == end;
 }
 

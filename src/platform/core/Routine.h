@@ -1,12 +1,12 @@
 #pragma once
 #include <concepts>
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "platform/compat/Coroutine.h"
 #include "platform/core/Current.h"
 
 namespace platform {

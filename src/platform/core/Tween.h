@@ -10,9 +10,9 @@
 //
 // The callables live in the routine's frame while it waits, so they may capture its locals by
 // reference.
-#include <coroutine>
 #include <utility>
 
+#include "platform/compat/Coroutine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 

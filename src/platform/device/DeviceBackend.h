@@ -12,6 +12,13 @@ public:
     virtual bool OpenURL(const std::string& url) = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
     virtual std::string GetClipboardText() = 0;
+    // The system's share sheet with a subject and a text; false where there is none (the
+    // desktop), and the text goes to the clipboard instead.
+    virtual bool ShareText(const std::string& subject, const std::string& text) {
+        (void)subject;
+        (void)text;
+        return false;
+    }
 
     // The running engine's backend.
     static DeviceBackend& Current();

@@ -21,6 +21,7 @@ void ShareSheet::Share(const ShareRequest& request) {
     Trace::Event("share").Str("subject", request.subject).Str("text", request.text).Str("file", file);
     std::string clip = request.text;
     if (!file.empty()) clip += "\n" + file;
+    if (DeviceBackend::Current().ShareText(request.subject, clip)) return;
     DeviceBackend::Current().SetClipboardText(clip);
     if (const ToastHook& toast = Device::current().toastHook) toast(kCopiedToast);
 }

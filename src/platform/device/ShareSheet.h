@@ -12,8 +12,9 @@ struct ShareRequest {
     std::string text;
 };
 
-// The system's share sheet. The desktop has none: the text (and the file's path) go to the
-// clipboard and the toast hook tells the player so. Traced as {"event":"share",...}.
+// The system's share sheet where the device has one (a browser's). The desktop has none: the
+// text (and the file's path) go to the clipboard and the toast hook tells the player so. Traced as
+// {"event":"share",...}.
 class ShareSheet {
 public:
     static constexpr const char* kCopiedToast = "Copied to clipboard";

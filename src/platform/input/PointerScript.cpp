@@ -1,11 +1,11 @@
 #include "platform/input/PointerScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/compat/CharConv.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -16,7 +16,7 @@ namespace {
 // inf are refused after it.
 bool Number(const std::string& word, double& out) {
     const char* end = word.data() + word.size();
-    auto r = std::from_chars(word.data(), end, out, std::chars_format::general);
+    auto r = FromChars(word.data(), end, out, std::chars_format::general);
     return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/compat/CharConv.h"
 #include "platform/store/MainStore.h"
 #include "platform/store/sqlite/SqliteSettingsFile.h"
 
@@ -31,7 +31,7 @@ using Type = StoredValue::Type;
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    const auto [at, ec] = std::from_chars(text.data(), end, out);
+    const auto [at, ec] = FromChars(text.data(), end, out);
     return ec == std::errc() && at == end;
 }
 

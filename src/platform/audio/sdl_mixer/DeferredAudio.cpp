@@ -19,16 +19,23 @@ void DeferredAudio::BeginOpen() {
         done_ = true;
         return;
     }
-    opener_ = std::thread([this] {
+    const auto open = [this] {
         const bool opened = mixer_.OpenDevice(error_);
         opened_ = opened;
         done_.store(true, std::memory_order_release);
         // No device: the driver shuts down here as well, beside the game, rather than when the
         // game ends; that waits for its device watcher for up to a tenth of a second.
         if (!opened) mixer_.StopDriver();
+    };
+#if TOLVANE_WEB
+    open();  // no threads; a browser's audio opens at once (and waits for a touch to sound)
+#else
+    opener_ = std::thread([open] {
+        open();
         // SDL keeps a thread's error message in storage it frees by itself only for its own threads.
         SDL_TLSCleanup();
     });
+#endif
 }
 
 void DeferredAudio::Finish() {

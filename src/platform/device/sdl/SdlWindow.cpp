@@ -243,6 +243,12 @@ bool SdlWindow::PollEvents() {
     return open;
 }
 
-void SdlWindow::WaitForEvent(double seconds) { SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000)); }
+void SdlWindow::WaitForEvent(double seconds) {
+#if TOLVANE_WEB
+    (void)seconds;  // the browser calls no frames while the page is hidden; a wait would block it
+#else
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
+#endif
+}
 
 }  // namespace platform

@@ -383,6 +383,9 @@ bool GlesUiPass::Init(std::string& error) {
         if (index < 0) return;
         if (s.atlases.size() <= static_cast<size_t>(index)) s.atlases.resize(static_cast<size_t>(index) + 1);
         Impl::AtlasTex& a = s.atlases[static_cast<size_t>(index)];
+#if TOLVANE_WEB
+        return;  // no threads: read when first drawn
+#endif
         try {
             a.reading = std::async(std::launch::async, ReadAtlas, info.image, index, info.width, info.height);
             a.readingVersion = info.version;

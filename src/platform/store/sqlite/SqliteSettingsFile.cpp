@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if TOLVANE_WEB
+#include "platform/store/web/WebStorage.h"
+#endif
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -287,7 +291,11 @@ SqliteSettingsFile::Status SqliteSettingsFile::Begin() { return Step(statements_
 
 SqliteSettingsFile::Status SqliteSettingsFile::Commit() {
     BeforeWrite();
-    return Step(statements_[kCommit]);
+    const Status s = Step(statements_[kCommit]);
+#if TOLVANE_WEB
+    if (s == Status::kOk) WebStorage::Sync();  // a commit is in the browser's storage only once synced
+#endif
+    return s;
 }
 
 void SqliteSettingsFile::Rollback() {
@@ -326,6 +334,9 @@ SqliteSettingsFile::Status SqliteSettingsFile::Checkpoint() {
     // TRUNCATE: copies the whole log into the database file with syncs, then empties the log.
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     lastRc_ = rc;
+#if TOLVANE_WEB
+    if (rc == SQLITE_OK) WebStorage::Sync();
+#endif
     if (rc == SQLITE_OK) return Status::kOk;
     return IsBadFile(rc) ? Status::kDamaged : Status::kFailed;
 }

@@ -1,0 +1,54 @@
+// The browser side of the web device and frame loop (linked with --js-library).
+mergeInto(LibraryManager.library, {
+  tolvane_open_url: function(url) {
+    // With noopener the browser hands back no window even when it opened one.
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+    return 1;
+  },
+  tolvane_copy_text: function(text) {
+    const value = UTF8ToString(text);
+    const fallback = () => {
+      const area = document.createElement('textarea');
+      area.value = value;
+      document.body.appendChild(area);
+      area.select();
+      try {
+        document.execCommand('copy');
+      } catch (e) {
+      }
+      area.remove();
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(value).catch(fallback);
+    else fallback();
+  },
+  tolvane_share_text: function(subject, text) {
+    if (!navigator.share) return 0;
+    // The player may close the sheet: that is no error.
+    navigator.share({title: UTF8ToString(subject), text: UTF8ToString(text)}).catch(() => {});
+    return 1;
+  },
+  tolvane_watch_page: function() {
+    const tell = (hidden) => Module._TolvanePageHidden(hidden ? 1 : 0);
+    document.addEventListener('visibilitychange', () => tell(document.visibilityState === 'hidden'));
+    window.addEventListener('pagehide', () => tell(true));
+    window.addEventListener('pageshow', () => tell(document.visibilityState === 'hidden'));
+  },
+  // Main's frames (the engine, the store, the window) stay where they are between the frames, but
+  // the exception that leaves main for the browser's loop passes the wrappers of calls that may
+  // throw, and those set the stack pointer back above them. Once main has been left, the
+  // pointer goes back below them, before any other call into the program can write over them.
+  tolvane_keep_stack: function(deep) {
+    if (!Module['postRun']) Module['postRun'] = [];
+    if (typeof Module['postRun'] == 'function') Module['postRun'] = [Module['postRun']];
+    Module['postRun'].unshift(() => stackRestore(deep));
+  },
+  tolvane_safe_area_inset: function(side) {
+    return Module.safeAreaInset ? Module.safeAreaInset(side) : 0;
+  },
+  tolvane_frame_done: function(ms, first) {
+    if (Module.onFrame) Module.onFrame(ms, first);
+  },
+  tolvane_game_exit: function(status) {
+    if (Module.onGameExit) Module.onGameExit(status);
+  },
+});
