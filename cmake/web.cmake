@@ -16,7 +16,7 @@ add_compile_definitions(TOLVANE_WINDOW=1 TOLVANE_WEB=1 TOLVANE_ASSETS_DIR="/asse
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 # The desktop's own device pieces (the URL opener's processes, the SDL device, the frame loop) have web
 # counterparts under web/.
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(posix)/|/device/sdl/SdlDevice\\.cpp$|/device/FrameLoop\\.cpp$")
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(posix)/|/device/sdl/SdlDevice\\.cpp$|/device/MainLoop\\.cpp$")
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/level/*.cpp src/player/*.cpp src/effects/*.cpp src/services/*.cpp src/skins/*.cpp src/screens/*.cpp)
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)

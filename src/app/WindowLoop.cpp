@@ -8,7 +8,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
-#include "platform/device/FrameLoop.h"
+#include "platform/device/MainLoop.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 
@@ -28,7 +28,7 @@ int RunWindowLoop(const Options& o, GameWindow& window, ScreenshotSchedule& shot
         shots.ReportMissed(Time::timeAsDouble());
         return 0;
     };
-    return FrameLoop::Run([&]() -> std::optional<int> {
+    return MainLoop::Run([&]() -> std::optional<int> {
         if (o.frames && frame >= *o.frames) return finished();
         if (Application::quitRequested()) return finished();
         if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return finished();

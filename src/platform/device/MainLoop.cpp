@@ -1,10 +1,10 @@
-#include "platform/device/FrameLoop.h"
+#include "platform/device/MainLoop.h"
 
 #include <utility>
 
 namespace platform {
 
-int FrameLoop::Run(Frame frame) {
+int MainLoop::Run(Frame frame) {
     for (;;)
         if (const std::optional<int> status = frame()) return *status;
 }

@@ -1,4 +1,4 @@
-// The browser runs the frames: FrameLoop::Run hands the frame to the page's animation callback
+// The browser runs the frames: MainLoop::Run hands the frame to the page's animation callback
 // and never returns; the program's stack stays as it is between frames (device.js keeps it).
 #include <emscripten.h>
 #include <emscripten/stack.h>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/device/FrameLoop.h"
+#include "platform/device/MainLoop.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Screen.h"
 
@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-FrameLoop::Frame running;
+MainLoop::Frame running;
 bool hidden = false;
 bool firstFrame = true;
 float insets[4] = {-1, -1, -1, -1};
@@ -68,7 +68,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void TolvanePageHidden(int isHidden) {
     }
 }
 
-int FrameLoop::Run(Frame frame) {
+int MainLoop::Run(Frame frame) {
     running = std::move(frame);
     tolvane_watch_page();
     tolvane_keep_stack(emscripten_stack_get_current());
