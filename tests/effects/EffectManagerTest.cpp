@@ -2,6 +2,7 @@
 
 #include "effects/EffectManager.h"
 #include "effects/FadingSquareController.h"
+#include "effects/PopEffectController.h"
 #include "effects/TrailController.h"
 #include "level/LevelTestKit.h"
 #include "level/PoolManager.h"
@@ -111,6 +112,44 @@ TEST_F(EffectManagerTest, TrailSwitchesItselfOffOneSecondAfterItsTrailTime) {
     Frame();
     EXPECT_FALSE(trail->gameObject().activeSelf());
     EXPECT_EQ(pools->GetCarTrailRenderer(), trail);
+}
+
+}  // namespace
+
+namespace {
+
+// The pickup's pop on the shipped collect burst: the flash and the ring start small and bright,
+// grow and fade every frame, are gone by their time, and start over when the burst is reused.
+TEST_F(EffectManagerTest, CollectBurstPopsAFlashAndARingThatGrowFadeAndStartOver) {
+    effects_->CreateCoinCollectEffect(Vector3(0, 0, 5));
+    const auto& pool = effects_->ListCoinCollectParticle();
+    ASSERT_EQ(pool.size(), 1u);
+    auto* pop = pool[0]->gameObject().GetComponent<PopEffectController>();
+    ASSERT_NE(pop, nullptr);
+    for (platform::MeshRenderer* part : {pop->flash.get(), pop->ring.get()}) {
+        ASSERT_NE(part, nullptr);
+        const float time = part == pop->flash.get() ? pop->flashTime : pop->ringTime;
+        EXPECT_TRUE(part->visible());
+        float scale = part->transform().localScale().x, alpha = part->drawMaterial()->color().a;
+        EXPECT_GT(alpha, 0.5f);
+        const int frames = static_cast<int>(time * 60.f);
+        for (int i = 1; i < frames; ++i) {
+            Frame();
+            EXPECT_GT(part->transform().localScale().x, scale) << i;
+            EXPECT_LT(part->drawMaterial()->color().a, alpha) << i;
+            scale = part->transform().localScale().x;
+            alpha = part->drawMaterial()->color().a;
+        }
+        Frames(2);
+        EXPECT_FALSE(part->visible());
+        // The next test of the other part starts a fresh burst on the same object.
+        Frames(60);
+        effects_->CreateCoinCollectEffect(Vector3(0, 0, 5));
+        ASSERT_EQ(pool.size(), 1u);
+    }
+    EXPECT_TRUE(pop->flash->visible());
+    EXPECT_FLOAT_EQ(pop->flash->transform().localScale().x, pop->flashFromScale);
+    EXPECT_FLOAT_EQ(pop->ring->transform().localScale().x, pop->ringFromScale);
 }
 
 }  // namespace

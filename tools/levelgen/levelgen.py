@@ -13,6 +13,7 @@ kept, so running it again never throws away somebody else's work.
 """
 import argparse
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
@@ -39,6 +40,9 @@ ROAD_BASE = 0.1
 FADING_TOP, CENTER_BOTTOM, CENTER_TOP, ROAD_TOP = 0.008, 0.010, 0.016, 0.03
 # The car's driving speed (the scene's PlayerController.movingSpeed).
 CAR_SPEED = 10.0
+# The coin's radius (its collider keeps the size coins were always collected at), and the pieces
+# of the ring its pickup spreads.
+COIN_RADIUS, RING_SEGMENTS = 0.44, 20
 # Seconds a wheel-trail point lives.
 TRAIL_TIME = 1.8
 # The camera under its rig (the car's place and heading), its vertical field of view, and the
@@ -121,6 +125,8 @@ def build():
     materials["FadingSquare"] = {"color": [1, 1, 1, 0.85], "mode": "transparent"}
     materials["Road"] = {"color": "#ffffff"}
     materials["Coin"] = {"color": "#ffffff", "mode": "unlit"}
+    materials["CoinPop"] = {"color": [1, 1, 1, 0.95], "mode": "transparent"}
+    materials["Shadow"] = {"color": "#ffffff", "mode": "transparent"}
     materials["LevelBackground"] = {"color": "#ffffff", "mode": "background", "tint": "#8ec9f0"}
 
     for surface in SURFACES:
@@ -208,9 +214,12 @@ def build():
             ],
         })
 
+    # A thick coin that reads from the level camera: a darker rim, the face standing out of it
+    # and a diamond embossed on both sides, as on the coin icon of the screens.
     meshes["Coin"] = {"parts": [
-        {"cylinder": [0.35, 0.1], "axis": "z", "sides": 12, "at": [0, 0.5, 0], "color": "#ffc629"},
-        {"cylinder": [0.24, 0.14], "axis": "z", "sides": 12, "at": [0, 0.5, 0], "color": "#ffe27a"},
+        {"cylinder": [COIN_RADIUS, 0.16], "axis": "z", "sides": 16, "at": [0, 0.5, 0], "color": "#e39a14"},
+        {"cylinder": [COIN_RADIUS * 0.8, 0.2], "axis": "z", "sides": 16, "at": [0, 0.5, 0], "color": "#ffc629"},
+        {"box": [0.22, 0.22, 0.24], "rotation": [0, 0, 45], "at": [0, 0.5, 0], "color": "#fff1a6"},
     ]}
     course.append({
         "name": "Coin",
@@ -218,8 +227,9 @@ def build():
         "layer": COIN_LAYER,
         "components": [
             {"type": "MeshRenderer", "mesh": "Coin", "material": "Coin"},
-            # The car collects the coin when it enters this box (sized from the mesh).
-            {"type": "BoxCollider", "isTrigger": True},
+            # The car collects the coin when it enters this box: the size the coin has always been
+            # collected at, whatever its look.
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [0.7, 0.7, 0.14]},
             {"type": "ItemController", "itemType": "COIN", "meshRender": "Coin",
              "minRotatingSpeed": 150, "maxRotatingSpeed": 350},
         ],
@@ -240,12 +250,36 @@ def build():
                         "startSize": 0.12, "startColor": "#fff6c8", "burstCount": 10, "gravity": 0,
                         "spread": 1}],
     })
+    # The pickup: a bright flash of the coin's size that punches out and fades, a ring spreading
+    # behind it, and a few sparkles.
+    # Both lie flat, facing the sun: lit full, they stay bright.
+    meshes["CoinFlash"] = {"parts": [{"cylinder": [COIN_RADIUS, 0.02], "axis": "y", "sides": 16, "at": [0, 0.3, 0],
+                                      "color": "#fff6d0"}]}
+    ring = []
+    for k in range(RING_SEGMENTS):
+        a = 360.0 * k / RING_SEGMENTS
+        x, z = math.cos(math.radians(a)) * 0.5, math.sin(math.radians(a)) * 0.5
+        ring.append({"box": [0.08, 0.02, 2 * math.pi * 0.5 / RING_SEGMENTS * 1.1], "rotation": [0, -a, 0],
+                     "at": [round(x, 5), 0.05, round(z, 5)], "color": "#fff0a0"})
+    meshes["CoinRing"] = {"parts": ring}
     course.append({
         "name": "CoinCollectEffect",
-        "components": [{"type": "ParticleSystem", "duration": 0.6, "startLifetime": 0.6, "startSpeed": 4.5,
-                        "startSize": 0.16, "startColor": "#ffc629", "burstCount": 18, "gravity": 6,
-                        "spread": 0.8}],
+        "components": [
+            {"type": "ParticleSystem", "duration": 0.6, "startLifetime": 0.6, "startSpeed": 5.0,
+             "startSize": 0.13, "startColor": "#fff3b0", "burstCount": 10, "gravity": 5, "spread": 0.9},
+            {"type": "PopEffectController", "flash": "CoinCollectEffect/Flash", "ring": "CoinCollectEffect/Ring",
+             "flashTime": 0.2, "flashFromScale": 1.0, "flashToScale": 1.8,
+             "ringTime": 0.4, "ringFromScale": 0.6, "ringToScale": 2.4},
+        ],
+        "children": [
+            {"name": "Flash", "components": [{"type": "MeshRenderer", "mesh": "CoinFlash", "material": "CoinPop"}]},
+            {"name": "Ring", "components": [{"type": "MeshRenderer", "mesh": "CoinRing", "material": "CoinPop"}]},
+        ],
     })
+    # The car's shadow: dark in the middle, gone at the rim; the object's scale makes it the car's
+    # shape.
+    meshes["BlobShadow"] = {"parts": [{"disc": 1.0, "sides": 24, "color": [0, 0, 0, 0.6],
+                                       "edge": [0, 0, 0, 0]}]}
     meshes["Backdrop"] = {"parts": [{"box": [1, 1, 1], "color": "#ffffff"}]}
     return meshes, materials, pillars, course
 
@@ -342,8 +376,11 @@ def scene():
         "finishedPillarControl": "template:FinishPillar%s" % name_of(s),
         "pillarControls": ["template:Pillar%s%s" % (name_of(s), name_of(z)) for z in SIZES],
     } for s in SURFACES]
-    confetti = [("Confetti_Left", [-1.2, 0.3, 0], "#ff5a7a"), ("Confetti_Right", [1.2, 0.3, 0], "#4cc9f0"),
-                ("Confetti_Center", [0, 0.3, 0.8], "#ffd23f")]
+    # The finish: six bursts of confetti around the finish pillar's top, shot high and wide in the
+    # colours of the environments, falling back through the view.
+    confetti = [("Confetti_Left", [-1.6, 0.3, 0], "#ff5a7a"), ("Confetti_Right", [1.6, 0.3, 0], "#4cc9f0"),
+                ("Confetti_Center", [0, 0.3, 1.2], "#ffd23f"), ("Confetti_Back", [0, 0.3, -1.2], "#7ed957"),
+                ("Confetti_FarLeft", [-1.2, 0.3, 1.4], "#b388ff"), ("Confetti_FarRight", [1.2, 0.3, 1.4], "#ff9f43")]
     objects = [
         {"template": "Services"},
         # The UI: the first scene's canvas and its view manager stay for the whole run.
@@ -386,6 +423,13 @@ def scene():
               "leftTrailTrans": "Player/LeftTrail", "rightTrailTrans": "Player/RightTrail"},
          ],
          "children": [{"name": "LeftTrail"}, {"name": "RightTrail"}]},
+        # The car's soft shadow on the pillar or the road under it, above the squares and the road.
+        {"name": "CarShadow", "scale": [1.05, 1, 1.5],
+         "components": [
+             {"type": "MeshRenderer", "mesh": "BlobShadow", "material": "Shadow"},
+             {"type": "BlobShadowController", "target": "Player", "meshRenderer": "CarShadow",
+              "groundHeight": ROAD_TOP + 0.01, "fadeDepth": 1.2},
+         ]},
         # The camera rig follows the car over the ground at its own height and turns with it; the
         # camera keeps its place under the rig, high and steep, so that the depth below the course
         # is farther from it than the far end of the longest gap and the fog can hide a pillar at
@@ -416,8 +460,8 @@ def scene():
                                                 "material": "LevelBackground"}]},
         {"name": "CompleteLevelEffects", "active": False, "children": [
             {"name": n, "position": p, "components": [{
-                "type": "ParticleSystem", "duration": 1.2, "startLifetime": 1.2, "startSpeed": 7,
-                "startSize": 0.2, "startColor": c, "burstCount": 40, "gravity": 7, "spread": 0.5}]}
+                "type": "ParticleSystem", "duration": 2.0, "startLifetime": 2.0, "startSpeed": 13,
+                "startSize": 0.34, "startColor": c, "burstCount": 60, "gravity": 9, "spread": 0.45}]}
             for n, p, c in confetti]},
     ]
     return {"objects": objects}

@@ -34,6 +34,39 @@ void Mesh::AppendQuad(const Vector3& a, const Vector3& b, const Vector3& c, cons
     AddTriangle(a, c, d, color);
 }
 
+void Mesh::AddDisc(const Vector3& center, float radius, int sides, const Color& inner, const Color& outer) {
+    if (sides < 3) sides = 3;
+    const auto base = static_cast<uint32_t>(vertices.size());
+    const Vector3 up = Vector3::up();
+    vertices.push_back({center, up, inner});
+    for (int ring = 1; ring <= kDiscRings; ++ring) {
+        const float u = static_cast<float>(ring) / kDiscRings;
+        const Color c = Color::Lerp(inner, outer, u * u * (3.f - 2.f * u));
+        for (int i = 0; i < sides; ++i) {
+            const float a = Mathf::PI * 2.f * static_cast<float>(i) / static_cast<float>(sides);
+            vertices.push_back({center + Vector3(std::cos(a), 0.f, std::sin(a)) * (radius * u), up, c});
+        }
+    }
+    auto at = [&](int ring, int i) {
+        return ring == 0 ? base : base + 1 + static_cast<uint32_t>((ring - 1) * sides + i % sides);
+    };
+    // Front faces clockwise seen from above (the world is left-handed).
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const Vector3 n =
+            Vector3::Cross(vertices[b].position - vertices[a].position, vertices[c].position - vertices[a].position);
+        if (n.y < 0) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    };
+    for (int i = 0; i < sides; ++i) {
+        triangle(at(0, 0), at(1, i), at(1, i + 1));
+        for (int ring = 1; ring < kDiscRings; ++ring) {
+            triangle(at(ring, i), at(ring + 1, i), at(ring + 1, i + 1));
+            triangle(at(ring, i), at(ring + 1, i + 1), at(ring, i + 1));
+        }
+    }
+    PartAdded();
+}
+
 void Mesh::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
     AppendQuad(a, b, c, d, color);
     PartAdded();

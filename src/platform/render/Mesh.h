@@ -43,6 +43,10 @@ public:
     // A tapered box: the top face scaled by `topScale` (roofs, plinths).
     void AddFrustum(const Vector3& center, const Vector3& size, float topScale, const Color& color);
     void AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color);
+    // A flat disc facing up whose colour runs smoothly from `inner` at the centre to `outer` at
+    // the rim (soft blob shadows: a transparent colour fading to nothing).
+    void AddDisc(const Vector3& center, float radius, int sides, const Color& inner, const Color& outer);
+    static constexpr int kDiscRings = 4;
 
     // backend bookkeeping
     mutable uint32_t gpuHandle = 0;

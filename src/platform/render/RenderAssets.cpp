@@ -69,12 +69,14 @@ Color Col(const Json& j, LoadContext& ctx) {
 // triangles a side.
 constexpr size_t kBoxVertices = 36;
 constexpr size_t kCylinderVerticesPerSide = 12;
+constexpr size_t kDiscVerticesPerSide = Mesh::kDiscRings;
 
 // The keys a part of each shape takes.
 bool PartTakes(std::string_view shape, std::string_view key) {
     if (key == "at" || key == "color" || key == shape) return true;
     if (shape == "box") return key == "rotation";
     if (shape == "frustum") return key == "top";
+    if (shape == "disc") return key == "edge" || key == "sides";
     return key == "axis" || key == "sides";
 }
 
@@ -101,14 +103,14 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
         const Json& p = parts[i];
         if (!p.is_object()) ctx.Fail("expected an object");
         const char* kind = nullptr;
-        for (const char* k : {"box", "frustum", "cylinder"})
+        for (const char* k : {"box", "frustum", "cylinder", "disc"})
             if (p.contains(k)) {
                 if (kind)
-                    ctx.Fail("a part is one of \"box\", \"frustum\" or \"cylinder\", not both \"" + std::string(kind) +
-                             "\" and \"" + k + "\"");
+                    ctx.Fail("a part is one of \"box\", \"frustum\", \"cylinder\" or \"disc\", not both \"" +
+                             std::string(kind) + "\" and \"" + k + "\"");
                 kind = k;
             }
-        if (!kind) ctx.Fail("a part is a \"box\", \"frustum\" or \"cylinder\"");
+        if (!kind) ctx.Fail("a part is a \"box\", \"frustum\", \"cylinder\" or \"disc\"");
         const std::string_view shape = kind;
         for (auto it = p.begin(); it != p.end(); ++it)
             if (!PartTakes(shape, it.key())) {
@@ -152,6 +154,26 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
             vertices += kBoxVertices;
             if (vertices > kMaxMeshVertices) FailTooManyVertices(ctx);
             mesh->AddFrustum(at, size, top, color);
+        } else if (shape == "disc") {
+            float radius = 0;
+            {
+                FieldPathScope field(ctx, "disc");
+                FieldCodec<float>::Read(p["disc"], radius, ctx);
+                if (!(radius > 0)) ctx.Fail("a disc's radius is above 0");
+            }
+            Color edge = color;
+            if (p.contains("edge")) {
+                FieldPathScope field(ctx, "edge");
+                edge = Col(p["edge"], ctx);
+            }
+            int sides = 24;
+            if (p.contains("sides")) {
+                FieldPathScope field(ctx, "sides");
+                sides = static_cast<int>(detail::ReadInteger(p["sides"], kMinCylinderSides, kMaxCylinderSides, ctx));
+            }
+            vertices += kDiscVerticesPerSide * static_cast<size_t>(sides) + 1;
+            if (vertices > kMaxMeshVertices) FailTooManyVertices(ctx);
+            mesh->AddDisc(at, radius, sides, color, edge);
         } else {
             float dims[2]{};
             {

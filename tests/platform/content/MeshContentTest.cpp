@@ -47,6 +47,9 @@ TEST_F(MeshContentTest, GeneratedMeshesOutsideTheirBoundsAreRefused) {
         {R"({"box": [1, 1, 1], "cylinder": [1, 1]})", "MeshRenderer.mesh.parts[0]",
          "not both \"box\" and \"cylinder\""},
         {R"({"box": "big"})", "MeshRenderer.mesh.parts[0].box", "expected an array of 3 numbers"},
+        {R"({"disc": 0})", "MeshRenderer.mesh.parts[0].disc", "radius is above 0"},
+        {R"({"disc": 1, "axis": "y"})", "MeshRenderer.mesh.parts[0].axis", "unknown field for a disc"},
+        {R"({"disc": 1, "edge": "grey"})", "MeshRenderer.mesh.parts[0].edge", "expected \"#rrggbb\""},
         {R"({"cylinder": [1, "long"]})", "MeshRenderer.mesh.parts[0].cylinder", "expected numbers"},
         {R"({"box": [1, 1, 1], "at": [0, 1e39, 0]})", "MeshRenderer.mesh.parts[0].at", "out of range for a float"},
         // 12 vertices a side: 21 cylinders of 256 sides make 64512, 86 more sides pass 65536.
@@ -80,6 +83,7 @@ TEST_F(MeshContentTest, MeshesWithinTheBoundsBuildTheirVertices) {
         {R"({"cylinder": [1, 1], "sides": 256})", 3072},
         {R"({"frustum": [1, 2, 1], "top": 0.5, "at": [0, 1, 0], "color": "#ff0000"})", 36},
         {R"({"box": [1, 1, 1], "rotation": [0, 45, 0]})", 36},
+        {R"({"disc": 1, "sides": 8})", 33},  // the centre and four rings
         {Parts(R"({"cylinder": [1, 1], "sides": 256})", 21) + R"(, {"cylinder": [1, 1], "sides": 85})", 65532},
     };
     for (const Case& c : cases) {
@@ -91,6 +95,38 @@ TEST_F(MeshContentTest, MeshesWithinTheBoundsBuildTheirVertices) {
         ASSERT_TRUE(renderer && renderer->mesh);
         EXPECT_EQ(renderer->mesh->vertices.size(), c.vertices);
     }
+}
+
+TEST_F(MeshContentTest, DiscsFaceUpAndFadeFromTheirCentreToTheirRim) {
+    Scene scene("Test", false);
+    Content::BuildFromText(
+        kLabel, WithParts(R"({"disc": 2, "sides": 6, "at": [0, 1, 0], "color": [0, 0, 0, 0.5], "edge": [0, 0, 0, 0]})"),
+        scene);
+    const auto* renderer = scene.Find("Car")->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->mesh);
+    const Mesh& mesh = *renderer->mesh;
+    ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    // Clockwise seen from above, as front faces are: never culled from a camera above it.
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const Vector3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                      c = mesh.vertices[mesh.indices[i + 2]].position;
+        EXPECT_GT(Vector3::Cross(b - a, c - a).y, 0.f) << "triangle " << i / 3;
+    }
+    float lastAlpha = 1;
+    float lastDistance = -1;
+    for (const Mesh::Vertex& v : mesh.vertices) {
+        EXPECT_FLOAT_EQ(v.position.y, 1.f);
+        EXPECT_EQ(v.normal, Vector3::up());
+        const float d = Vector3::Distance(v.position, Vector3(0, 1, 0));
+        if (d > lastDistance + 1e-4f) {  // the next ring out: never more opaque than the one inside it
+            EXPECT_LE(v.color.a, lastAlpha);
+            lastAlpha = v.color.a;
+            lastDistance = d;
+        }
+    }
+    EXPECT_FLOAT_EQ(mesh.vertices.front().color.a, 0.5f);
+    EXPECT_FLOAT_EQ(mesh.vertices.back().color.a, 0.f);
+    EXPECT_NEAR(mesh.bounds().extents.x, 2.f, 1e-5f);
 }
 
 }  // namespace
