@@ -74,6 +74,18 @@ bool PlayerHintsController::FollowCar(platform::RectTransform& rect, Vector2 off
         return false;
     rect.anchorMin = rect.anchorMax = {std::clamp(at.x, 0.f, 1.f), std::clamp(at.y, 0.f, 1.f)};
     rect.anchoredPosition = offset;
+    // Wholly on screen, however near its edge the car stands (the parent as laid out last).
+    if (const platform::RectTransform* parent = rect.parentRect()) {
+        const platform::UiRect p = parent->rect();
+        const Vector2 half{rect.sizeDelta.x * 0.5f, rect.sizeDelta.y * 0.5f};
+        auto keep = [](float at, float span, float half, float off) {
+            const float centre = at * span + off;
+            if (span < 2 * half) return span * 0.5f - at * span;
+            return std::clamp(centre, half, span - half) - at * span;
+        };
+        rect.anchoredPosition = {keep(rect.anchorMin.x, p.width, half.x, offset.x),
+                                 keep(rect.anchorMin.y, p.height, half.y, offset.y)};
+    }
     return true;
 }
 

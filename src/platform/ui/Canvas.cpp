@@ -36,6 +36,7 @@ public:
     void Root(Canvas& canvas, RectTransform& rt) {
         const float s = canvas.ScaleFactorFor(w_, h_);
         scale_ = s;
+        reference_ = canvas.referenceResolution;
         const float cw = static_cast<float>(w_) / s, ch = static_cast<float>(h_) / s;
         rt.rect_ = {-cw * 0.5f, -ch * 0.5f, cw, ch};
         Place(rt, {{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f}, {s, s}});
@@ -73,7 +74,7 @@ private:
             if (!child.activeInHierarchy()) continue;
             RectTransform* c = child.GetComponent<RectTransform>();
             if (!c) continue;
-            if (child.GetComponent<SafeArea>()) FitSafeArea(*c, rt);
+            if (const SafeArea* area = child.GetComponent<SafeArea>()) FitSafeArea(*c, rt, *area);
             const Vector2 aMin{pr.x + pr.width * c->anchorMin.x, pr.y + pr.height * c->anchorMin.y};
             const Vector2 aMax{pr.x + pr.width * c->anchorMax.x, pr.y + pr.height * c->anchorMax.y};
             const Vector2 size = aMax - aMin + c->sizeDelta;
@@ -88,11 +89,18 @@ private:
         }
     }
 
-    // The safe area in the parent's (the canvas's) rectangle.
-    void FitSafeArea(RectTransform& c, const RectTransform& parent) const {
-        const UiRect safe = Screen::safeArea();
+    // The safe area in the parent's (the canvas's) rectangle; on a landscape screen, within the
+    // column of the reference's shape in its middle.
+    void FitSafeArea(RectTransform& c, const RectTransform& parent, const SafeArea& area) const {
+        UiRect safe = area.deviceOnly ? Screen::deviceSafeArea() : Screen::safeArea();
         const UiRect p = parent.screenRect();
         if (p.width <= 0 || p.height <= 0) return;
+        if (area.portraitColumn && p.width > p.height) {
+            const float column = p.height * reference_.x / reference_.y;
+            const float left = std::max(safe.x, p.x + (p.width - column) * 0.5f);
+            const float right = std::min(safe.xMax(), p.x + (p.width + column) * 0.5f);
+            if (right > left) safe = {left, safe.y, right - left, safe.height};
+        }
         c.anchorMin = {(safe.x - p.x) / p.width, (safe.y - p.y) / p.height};
         c.anchorMax = {(safe.xMax() - p.x) / p.width, (safe.yMax() - p.y) / p.height};
         c.anchoredPosition = {0, 0};
@@ -102,6 +110,7 @@ private:
     std::vector<UiElement>& out_;
     int w_, h_;
     float scale_ = 1;
+    Vector2 reference_{1080, 1920};
 };
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {

@@ -31,12 +31,22 @@ void Screen::SetSize(int width, int height) {
     s->height = std::max(height, 1);
 }
 
-UiRect Screen::safeArea() {
-    const State& s = S();
-    const float bottom = s.bottom + s.reservedBottom, top = s.top + s.reservedTop;
+namespace {
+UiRect Inside(const State& s, float bottom, float top) {
     const float w = std::max(static_cast<float>(s.width) - s.left - s.right, 1.f);
     const float h = std::max(static_cast<float>(s.height) - bottom - top, 1.f);
     return {s.left, bottom, w, h};
+}
+}  // namespace
+
+UiRect Screen::safeArea() {
+    const State& s = S();
+    // A strip at an edge lies over that edge's inset, not beyond it.
+    return Inside(s, std::max(s.bottom, s.reservedBottom), std::max(s.top, s.reservedTop));
+}
+UiRect Screen::deviceSafeArea() {
+    const State& s = S();
+    return Inside(s, s.bottom, s.top);
 }
 
 void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {
