@@ -170,7 +170,7 @@ TEST_F(ContentExitTest, ShippedContentWithOneFaultExitsTwoNamingIt) {
     const auto replace = [](const std::string& file, const std::string& text) {
         return [file, text](const fs::path& assets) { std::ofstream(assets / file, std::ios::binary) << text; };
     };
-    const std::string env = "Canvas/HomeView/Safe/EnvironmentView";
+    const std::string env = "Canvas/HomeView/EnvironmentView";
     const std::string body = "field \"Text.font\": \"body\" is Inter-Medium.otf, which ";
     struct Case {
         const char* name;
@@ -213,7 +213,7 @@ TEST_F(ContentExitTest, ShippedContentWithOneFaultExitsTwoNamingIt) {
         {"eight days for nine cells",
          json("templates/services.json",
               [](Json& d) { Component(d, "Services", "DailyRewardManager")["dailyRewardItems"].erase(8); }),
-         {"assets/templates/ui.json: object \"Canvas/HomeView/Safe/DailyRewardView\"",
+         {"assets/templates/ui.json: object \"Canvas/HomeView/DailyRewardView\"",
           "field \"DailyRewardViewController.dailyRewardItemControls\"", "holds 9 day cells", "configures 8 days"}},
         {"no atlas picture",
          remove("ui/atlas.png"),
