@@ -185,7 +185,6 @@ protected:
             if (player_) player_->Feed();
             platform::Input::BeginFrame();
         };
-        SceneLoader::targetScene.clear();
         platform::Screen::SetSize(size.width, size.height);
         platform::Screen::SetSafeAreaInsets(0, size.bottom, 0, size.top);
         platform::AdNetworks::SetCommandLine(
