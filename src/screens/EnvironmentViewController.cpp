@@ -59,6 +59,8 @@ void EnvironmentViewController::Reflect(platform::TypeBuilder<EnvironmentViewCon
 bool EnvironmentItemController::IsUnlocked() const { return platform::Prefs::GetInt(environmentName, 0) == 1; }
 
 void EnvironmentItemController::SetUpLock() {
+    if (platform::GameObject* mark = inUseMark.get())
+        mark->SetActive(pillarSurfaceType == IngameManager::PillarSurfaceType());
     if (unlockPrice == 0 || IsUnlocked()) {
         if (platform::GameObject* lock = lockView.get()) lock->SetActive(false);
         return;
@@ -122,6 +124,7 @@ void EnvironmentItemController::Reflect(platform::TypeBuilder<EnvironmentItemCon
         .Field("lockView", &EnvironmentItemController::lockView)
         .Field("unlockBtn", &EnvironmentItemController::unlockBtn)
         .Field("unlockPriceTxt", &EnvironmentItemController::unlockPriceTxt)
+        .Field("inUseMark", &EnvironmentItemController::inUseMark)
         .Field("background", &EnvironmentItemController::background);
     t.Check([](const EnvironmentItemController& self, const platform::ContentCheck& c) {
         if (const std::string fault = Tolvane::StoreKeyNameFault(self.environmentName); !fault.empty())

@@ -41,6 +41,7 @@ public:
     platform::Ref<platform::GameObject> lockView;
     platform::Ref<platform::Button> unlockBtn;
     platform::Ref<platform::Text> unlockPriceTxt;
+    platform::Ref<platform::GameObject> inUseMark;  // shown on the environment the levels use
     const platform::Sprite* background = nullptr;
 
     bool IsUnlocked() const;

@@ -214,6 +214,28 @@ TEST_F(HomeScreenTest, ATapOnALockedEnvironmentSelectsNothing) {
     }
 }
 
+TEST_F(HomeScreenTest, ThePickerMarksTheEnvironmentInUse) {
+    for (auto [surface, name] : {std::pair{Tolvane::PillarSurfaceType::GRASS, "GRASSLAND"},
+                                 std::pair{Tolvane::PillarSurfaceType::ICE, "GLACIER"}}) {
+        SCOPED_TRACE(name);
+        IngameManager::SetPillarSurfaceType(surface);
+        HomeViewController* home = OpenHome();
+        ASSERT_NE(home, nullptr);
+        ViewManager::Show(home->environmentViewControl.get());
+        Frame();
+        int marked = 0;
+        for (const auto& cell : home->environmentViewControl->listEnvironmentItem) {
+            ASSERT_TRUE(cell->inUseMark) << cell->environmentName;
+            if (cell->inUseMark->activeInHierarchy()) {
+                ++marked;
+                EXPECT_EQ(cell->environmentName, name);
+            }
+        }
+        EXPECT_EQ(marked, 1);
+        home->environmentViewControl->CloseBtn();
+    }
+}
+
 TEST_F(HomeScreenTest, ABalanceChangedWhileThePickerWasClosedLeavesNoStaleButton) {
     HomeViewController* home = OpenHome();
     Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();

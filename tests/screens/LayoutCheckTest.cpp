@@ -1,7 +1,8 @@
 // Every screen in each of its states, laid out headless at the sizes players have, must hold
 // its layout: no two controls, texts or icons on top of each other unless one is part of the
 // other (a label on its own button, a marker on its icon: the hierarchy in content says so),
-// nothing cut off by the screen's edge, and every button inside the safe area.
+// nothing cut off by the screen's edge, every button inside the safe area, and every text
+// drawn whole: within its rectangle and with a glyph for each of its characters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/null/NullUiRenderer.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -101,9 +103,9 @@ UiRect Clip(const UiRect& r, const UiRect& to) {
     return {x, y, std::max(std::min(r.xMax(), to.xMax()) - x, 0.f), std::max(std::min(r.yMax(), to.yMax()) - y, 0.f)};
 }
 
-// What a player sees of one layout: the faults, each naming its objects.
-std::vector<std::string> LayoutFaults(int width, int height) {
-    platform::Canvas::LayoutAll(width, height);
+// What a player sees of one layout, drawn by `ui`: the faults, each naming its objects.
+std::vector<std::string> LayoutFaults(platform::NullUiRenderer& ui, int width, int height) {
+    ui.Draw(width, height);
     const std::vector<UiElement>& all = platform::Canvas::elements();
     const UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     const UiRect safe = platform::Screen::safeArea();
@@ -155,6 +157,15 @@ std::vector<std::string> LayoutFaults(int width, int height) {
         if (const auto* toasts = e.rect->gameObject().GetComponent<ToastController>()) notice = toasts->toast.get();
     std::vector<std::string> faults;
     for (const Item& a : items) {
+        if (const auto* text = a.go->GetComponent<platform::Text>(); text && !a.control) {
+            const platform::Text::Shown shown = text->shown();
+            const bool drawn =
+                std::find(ui.mesh().drawnTexts.begin(), ui.mesh().drawnTexts.end(), text) != ui.mesh().drawnTexts.end();
+            if (!drawn || shown.glyphs < shown.characters)
+                faults.push_back(PathOf(*a.go) + " shows \"" + text->text() + "\" without all its glyphs");
+            else if (!shown.fits || shown.width > text->rectTransform()->rect().width + 0.5f)
+                faults.push_back(PathOf(*a.go) + " \"" + text->text() + "\" is wider than its rectangle");
+        }
         if (!Inside(a.rect, screen, 0.5f))
             faults.push_back(PathOf(*a.go) + " runs over the screen's edge");
         else if (a.control && !Inside(a.rect, safe, 0.5f))
@@ -197,7 +208,7 @@ protected:
     }
 
     void Check(const std::string& state) {
-        for (const std::string& f : LayoutFaults(size_->width, size_->height))
+        for (const std::string& f : LayoutFaults(ui_, size_->width, size_->height))
             faults_.push_back(state + " at " + size_->name + ": " + f);
         ++checked_;
     }
@@ -326,6 +337,7 @@ protected:
         Check("skins with an unlocked skin");
     }
 
+    platform::NullUiRenderer ui_;  // one per engine: its texts and fonts are that engine's
     const ScreenSize* size_ = nullptr;
     std::optional<Autoplayer> player_;
     std::vector<std::string> faults_;
