@@ -179,6 +179,10 @@ int RunApp(const Options& o) {
         std::fprintf(stderr, "tolvane: %s\n", tapError.c_str());
         status = 2;
     }
+    if (autoplayer && !autoplayer->StallError().empty() && status == 0) {
+        std::fprintf(stderr, "tolvane: %s\n", autoplayer->StallError().c_str());
+        status = 1;
+    }
     if (status == 0 && Trace::Failed()) status = 1;  // said when it happened
     return status;
 }

@@ -9,6 +9,8 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/device/RatingPrompt.h"
 #include "platform/input/Input.h"
@@ -304,7 +306,25 @@ void Autoplayer::CountEndedLevel(IngameManager* level) {
     if (levels_ && levelsEnded_ >= *levels_ && !(ingame && ingame->endGameViewControl)) platform::Application::Quit();
 }
 
+// The pointer as the last frame latched it still reads here, before this frame's input.
+void Autoplayer::WatchProgress() {
+    const double now = platform::Time::unscaledTime();
+    if (platform::Input::GetMouseButtonDown(0) || platform::Input::GetMouseButtonUp(0) ||
+        platform::AdNetworks::Showing() || levelsEnded_ != progressLevels_) {
+        lastProgress_ = now;
+        progressLevels_ = levelsEnded_;
+        return;
+    }
+    if (!stallError_.empty() || now - lastProgress_ < kStallSeconds) return;
+    const platform::Scene& scene = platform::SceneManager::GetActiveScene();
+    stallError_ = "autoplay: no progress for " + std::to_string(static_cast<int>(kStallSeconds)) +
+                  " s of game time, on scene \"" + scene.name() + "\" after " + std::to_string(levelsEnded_) +
+                  " levels ended (nothing to press, tap or wait for)";
+    platform::Application::Quit();
+}
+
 void Autoplayer::Feed() {
+    WatchProgress();
     IngameManager* level = IngameManager::Instance.get();
     CountEndedLevel(level);
     // Under a full-screen ad the player waits for it to end; a screen takes taps, not holds.

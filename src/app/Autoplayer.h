@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Ref.h"
@@ -24,6 +25,8 @@ class IngameManager;
 // when one is offered (in random mode it sometimes declines); at the end of a level it doubles
 // the coins when a video is offered, claims them and plays on. Once `levels` levels have ended
 // it claims the last one's coins, waits for the counters and stops the app.
+// A run that stands still for five minutes of game time (a screen it cannot leave, a level that
+// never asks for a touch) ends with an error rather than waiting for ever.
 // A road grows in whole frames, so the end it can reach lies on a grid of one frame's growth;
 // of those ends it aims for the one deepest inside the wanted span.
 class Autoplayer {
@@ -37,6 +40,10 @@ public:
     // The mode of the road being played (for random: the latest draw).
     Mode CurrentMode() const { return current_; }
     int LevelsEnded() const { return levelsEnded_; }
+    // Set, and the app asked to quit, once the game has made no progress for kStallSeconds of
+    // game time: no press or release, no level ended, no ad up. Says where the run stood.
+    const std::string& StallError() const { return stallError_; }
+    static constexpr double kStallSeconds = 300;
 
 private:
     // The road length (scale along its growth axis) to release at, for this frame's step.
@@ -54,6 +61,7 @@ private:
     // True while the end-of-level screen is up.
     bool FeedEndScreen();
     void CountEndedLevel(IngameManager* level);
+    void WatchProgress();
 
     Mode mode_;
     Mode current_;
@@ -75,4 +83,7 @@ private:
     std::optional<int> levels_;
     int levelsEnded_ = 0;
     platform::Ref<IngameManager> endedLevel_;
+    double lastProgress_ = 0;  // unscaled game time
+    int progressLevels_ = 0;
+    std::string stallError_;
 };

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/store/SettingsStore.h"
+#include "support/RunCommand.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +126,40 @@ TEST(AutoplayRunTest, RandomPlayerRepeatsItselfForASeedAndRetriesAFallenLevel) {
     }
     EXPECT_EQ(a.savedLevel, level);
     EXPECT_EQ(Count(a.Of("scene", "name"), "Ingame"), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen the player cannot leave (the skin screen, which it does not play) would hold a run
+// with a level count for ever: it ends with an error after five minutes of game time, and a run
+// that only waits for its count to be met is not cut short by it.
+TEST(AutoplayRunTest, ARunThatMakesNoProgressEndsWithAnErrorInsteadOfWaitingForEver) {
+    const fs::path dir = fs::temp_directory_path() / ("tolvane-autoplay-stall-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string common = std::string("'") + TOLVANE_BINARY + "' --headless --autoplay --levels 1 --data-dir '" +
+                               dir.string() + "' --trace ";
+    // Standard error on the pipe, the trace in a file.
+    const testsupport::CommandResult stuck =
+        testsupport::RunCommand(common + "--scene Skin 2>&1 >'" + (dir.string() + ".trace") + "'");
+    EXPECT_EQ(stuck.status, 1) << stuck.out;
+    EXPECT_EQ(stuck.out,
+              "tolvane: autoplay: no progress for 300 s of game time, on scene \"Skin\" after 0 levels ended (nothing "
+              "to press, tap or wait for)\n");
+    std::ifstream trace(dir.string() + ".trace");
+    std::string line, last;
+    while (std::getline(trace, line)) last = line;
+    // The run ends (its last event, the banner closing) at the limit, not later.
+    EXPECT_NEAR(nlohmann::json::parse(last)["t"].get<double>(), 300, 0.5) << last;
+    fs::remove(dir.string() + ".trace");
+    fs::remove_all(dir);
+
+    const testsupport::CommandResult played =
+        testsupport::RunCommand(common + "--scene Ingame --autoplay=short 2>&1 >/dev/null");
+    EXPECT_EQ(played.status, 0) << played.out;
+    EXPECT_EQ(played.out, "");
+    fs::remove_all(dir);
 }
 
 }  // namespace
