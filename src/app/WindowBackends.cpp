@@ -31,7 +31,7 @@ public:
             settings.height = height;
         }
         // A window on screen sizes its scene by the time its frames take (RenderScale); an
-        // off-screen one, for screenshots, keeps the cap's, the same in every run.
+        // off-screen one, for screenshots, draws it whole, the same in every run.
         adaptScale_ = !offscreen;
         switch (window_.Open(settings, error)) {
             case SdlWindow::OpenResult::NoDisplay: return OpenResult::NoDisplay;
@@ -48,6 +48,8 @@ public:
             renderer_.multisample(0);
             renderer_.postAntialias(false);
         }
+        // Screenshots show the scene at the window's full size.
+        if (!adaptScale_) renderer_.sceneScale(1);
         // TOLVANE_RENDER_SCALE=S: the scene always at S of the window (1: its full size).
         if (const char* scale = std::getenv("TOLVANE_RENDER_SCALE"); scale && *scale) {
             const float s = std::strtof(scale, nullptr);

@@ -2,10 +2,13 @@
 // order, the background and fog, particles and trails, and reading the frame back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "WindowTestKit.h"
 #include "platform/content/Content.h"
@@ -460,6 +463,51 @@ TEST_F(RendererTest, ASceneDrawnSmallerFillsTheWindowAsTheFullOneDoes) {
     double rx = 0, ry = 0;
     ASSERT_TRUE(full.Centroid([](Rgb q) { return q.r > 200 && q.g < 40; }, rx, ry));
     EXPECT_LE(Distance(half.at(static_cast<int>(rx), static_cast<int>(ry)), {255, 0, 0}), 3);
+    renderer_.sceneScale(0);
+}
+
+// A smaller scene is smoothed at its own size and then scaled up: a slanted edge runs straight,
+// where scaling up its unsmoothed steps leaves them in the window, blurred.
+TEST_F(RendererTest, ASmallerSceneIsSmoothedBeforeItIsScaledUp) {
+    MainCamera();
+    Box("Slab", {-2, 0, 10}, BoxMesh({4, 30, 0.1f}), Mat(Color::red()))->transform().eulerAngles({0, 0, 15});
+    // Row by row through the middle of the window: where the slab's right edge crosses, to a
+    // fraction of a pixel (the red share of the pixels across it), and how far the worst row
+    // lies off the straight line through them all.
+    auto wobble = [](const Picture& p) {
+        const Rgb sky = kSkyRgb;
+        auto share = [&](int x, int y) { return std::clamp((p.at(x, y).r - sky.r) / (255.0 - sky.r), 0.0, 1.0); };
+        std::vector<double> ys, xs;
+        for (int y = p.height / 4; y < p.height * 3 / 4; ++y) {
+            int x = 0;
+            while (x < p.width && share(x, y) > 0.98) ++x;
+            const int from = std::max(x - 3, 0);
+            double edge = from;
+            for (int k = from; k < std::min(from + 10, p.width); ++k) edge += share(k, y);
+            ys.push_back(y);
+            xs.push_back(edge);
+        }
+        const auto n = static_cast<double>(ys.size());
+        double my = 0, mx = 0;
+        for (size_t i = 0; i < ys.size(); ++i) my += ys[i] / n, mx += xs[i] / n;
+        double sxy = 0, syy = 0;
+        for (size_t i = 0; i < ys.size(); ++i) sxy += (ys[i] - my) * (xs[i] - mx), syy += (ys[i] - my) * (ys[i] - my);
+        const double slope = sxy / syy;
+        double worst = 0;
+        for (size_t i = 0; i < ys.size(); ++i) worst = std::max(worst, std::fabs(xs[i] - mx - slope * (ys[i] - my)));
+        return worst;
+    };
+    renderer_.postAntialias(true);
+    renderer_.sceneScale(1);
+    const double full = wobble(Draw());
+    renderer_.sceneScale(0.5f);
+    const double smoothed = wobble(Draw());
+    EXPECT_EQ(RenderWorld::drawCalls(), 3) << "the slab, the smoothing, the copy";
+    renderer_.postAntialias(false);
+    const double stepped = wobble(Draw());
+    EXPECT_LT(full, 0.25);
+    EXPECT_LT(smoothed, 0.35) << "full size " << full;
+    EXPECT_GT(stepped, 0.5) << "the steps of the half-size scene, scaled up";
     renderer_.sceneScale(0);
 }
 

@@ -10,41 +10,58 @@ namespace platform {
 using namespace gles;
 
 // The scene's texture into the window by a blit, which a software rasteriser does as a plain
-// copy (filtered where the scene is smaller than the window), then, if this frame is smoothed,
-// the meshes' edges over it, in the window's pixels.
+// copy, then, if this frame is smoothed, the meshes' edges over it. A scene smaller than the
+// window is smoothed at its own size, in a copy, and then scaled up into the window.
 int GlesRenderer::Impl::PostPass(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool scaled = sceneWidth != width || sceneHeight != height;
-    int calls = 0;
-    if (!scaled)
+    if (!scaled) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, flipY ? height : 0, width, flipY ? 0 : height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
+    }
     // The depth of the scene is not needed once it is in the window.
     const GLenum discard = GL_DEPTH_ATTACHMENT;
     glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, &discard);
+    if (!scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        return smoothFrame ? DrawEdges(width, height, false) : 0;
+    }
+    int calls = 0;
+    GLuint shown = postColor;
+    if (smoothFrame && BindSmooth()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, postFbo);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        calls += DrawEdges(sceneWidth, sceneHeight, flipY);
+        shown = smoothColor;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    if (scaled) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, postColor);
-        glUseProgram(scale.id);
-        glUniform1f(scale.flip, flipY ? 1.f : 0.f);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
-        ++calls;
-    }
-    if (!smoothFrame) return calls;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shown);
+    glUseProgram(scale.id);
+    glUniform1f(scale.flip, flipY ? 1.f : 0.f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    return calls + 1;
+}
+
+// The edges of this frame's meshes over the bound target of width x height, which lies upside
+// down or not, reading the post pass's texture; returns the draw calls.
+int GlesRenderer::Impl::DrawEdges(int width, int height, bool upsideDown) {
     edgeVerts.clear();
     for (const Item& item : items)
         if (item.edges) AddEdges(item, static_cast<float>(width), static_cast<float>(height));
-    if (edgeVerts.empty()) return calls;
+    if (edgeVerts.empty()) return 0;
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -55,13 +72,15 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
     glUniform2f(edge.screen, static_cast<float>(width), static_cast<float>(height));
     glUniform2f(edge.texel, 1.f / static_cast<float>(width), 1.f / static_cast<float>(height));
     glUniform1f(edge.flipH, flipY ? static_cast<float>(height) : 0.f);
+    glUniform1f(edge.outFlip, upsideDown ? 1.f : 0.f);
+    glUniform1f(edge.outFlipH, upsideDown ? static_cast<float>(height) : 0.f);
     glBindVertexArray(edgeVao);
     edgeVbo.Write(GL_ARRAY_BUFFER, edgeVerts.data(), static_cast<GLsizeiptr>(edgeVerts.size() * sizeof(EdgeVertex)));
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(EdgeVertex), nullptr);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(edgeVerts.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return calls + 1;
+    return 1;
 }
 
 // The edges of one mesh that face the camera, as quads in window pixels. An edge is cut where

@@ -36,6 +36,8 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
     p.fog = glGetUniformLocation(p.id, "uFog");
     p.dim = glGetUniformLocation(p.id, "uDim");
     p.flip = glGetUniformLocation(p.id, "uFlip");
+    p.outFlip = glGetUniformLocation(p.id, "uOutFlip");
+    p.outFlipH = glGetUniformLocation(p.id, "uOutFlipH");
     return true;
 }
 

@@ -75,7 +75,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
     GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1, screen = -1;
-    GLint dim = -1, flip = -1;
+    GLint dim = -1, flip = -1, outFlip = -1, outFlipH = -1;
 };
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error);
@@ -121,6 +121,9 @@ struct GlesRenderer::Impl {
     // the sky's fill and the blit into the window are the cheap way to lay down its pixels.
     bool viaTexture = false, smoothFrame = false;
     GLuint postFbo = 0, skyFbo = 0, postColor = 0, postDepth = 0;
+    // Where the scene is smaller than the window: its copy with the edges smoothed at its own
+    // size, before it is scaled up (smoothing the scaled-up picture would trace its steps).
+    GLuint smoothFbo = 0, smoothColor = 0;
     int postWidth = 0, postHeight = 0;
     // The scene's size this frame (the window's, or smaller in the texture); 0: as the cap allows.
     float sceneScale = 0;
@@ -132,6 +135,8 @@ struct GlesRenderer::Impl {
     bool BindPost(int width, int height);
     void Resolve(int width, int height);
     int PostPass(int width, int height);
+    bool BindSmooth();
+    int DrawEdges(int width, int height, bool upsideDown);
 
     // Per-frame look. Into the texture the scene is drawn upside down (drawViewProj): the
     // window's rows run top down, and a blit that turns it over is a plain copy of rows, where an

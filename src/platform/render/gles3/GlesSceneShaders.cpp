@@ -127,12 +127,14 @@ void main() {
 const char* const kEdgeVS = R"(#version 300 es
 layout(location = 0) in vec4 aEdge;  // window pixels x, y; signed distance across; across is x (1) or y (0)
 uniform vec2 uScreen;
+uniform float uOutFlip;  // 1: drawn into a target that lies upside down
 out highp float vAcross;
 flat out float vAxis;
 void main() {
     vAcross = aEdge.z;
     vAxis = aEdge.w;
-    gl_Position = vec4(aEdge.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vec2 p = aEdge.xy / uScreen * 2.0 - 1.0;
+    gl_Position = vec4(p.x, uOutFlip > 0.5 ? -p.y : p.y, 0.0, 1.0);
 }
 )";
 
@@ -142,14 +144,15 @@ in highp float vAcross;
 flat in float vAxis;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
-uniform float uFlipH;  // the scene lies upside down in its texture: its height, else 0
+uniform float uFlipH;     // the scene lies upside down in its texture: its height, else 0
+uniform float uOutFlipH;  // and so does the target drawn into: its height, else 0
 out vec4 fragColor;
 void main() {
     // How much of this pixel lies across the edge; the read moves that far toward it.
     float cover = 0.5 - abs(vAcross);
     if (cover <= 0.0) discard;
     float step = vAcross < 0.0 ? cover : -cover;
-    vec2 fc = gl_FragCoord.xy + (vAxis > 0.5 ? vec2(step, 0.0) : vec2(0.0, step));
+    vec2 fc = vec2(gl_FragCoord.x, abs(uOutFlipH - gl_FragCoord.y)) + (vAxis > 0.5 ? vec2(step, 0.0) : vec2(0.0, step));
     fragColor = vec4(textureLod(uScene, vec2(fc.x, abs(uFlipH - fc.y)) * uTexel, 0.0).rgb, 1.0);
 }
 )";

@@ -28,7 +28,9 @@ void GlesRenderer::Impl::ReleasePost() {
     if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
     if (postColor) glDeleteTextures(1, &postColor);
     if (postDepth) glDeleteRenderbuffers(1, &postDepth);
-    postFbo = skyFbo = postColor = postDepth = 0;
+    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+    if (smoothColor) glDeleteTextures(1, &smoothColor);
+    postFbo = skyFbo = postColor = postDepth = smoothFbo = smoothColor = 0;
     postWidth = postHeight = 0;
 }
 
@@ -85,6 +87,43 @@ GlesRenderer::Impl::Target GlesRenderer::Impl::BindTarget(int width, int height)
     return Target::Multisampled;
 }
 
+namespace {
+
+// A colour texture of the window's channel order where the driver has it, filtered.
+void ColorStorage(int width, int height) {
+    while (glGetError() != GL_NO_ERROR) {}
+    glTexImage2D(GL_TEXTURE_2D, 0, kBgra, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+// The smoothed copy of the post pass's texture, made with it and of its size; false where the
+// driver refuses it (the frame is then scaled up unsmoothed).
+bool GlesRenderer::Impl::BindSmooth() {
+    if (!smoothFbo) {
+        glGenFramebuffers(1, &smoothFbo);
+        glGenTextures(1, &smoothColor);
+        glBindTexture(GL_TEXTURE_2D, smoothColor);
+        ColorStorage(postWidth, postHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &smoothFbo);
+            smoothFbo = 0;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+    return true;
+}
+
 bool GlesRenderer::Impl::BindPost(int width, int height) {
     if (!postFbo || postWidth != width || postHeight != height) {
         ReleasePost();
@@ -94,14 +133,7 @@ bool GlesRenderer::Impl::BindPost(int width, int height) {
         glBindTexture(GL_TEXTURE_2D, postColor);
         // The window's own channel order where the driver has it: the copy into the window
         // is then a plain one, and the sky's fill takes the fast path.
-        while (glGetError() != GL_NO_ERROR) {}
-        glTexImage2D(GL_TEXTURE_2D, 0, kBgra, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
-        if (glGetError() != GL_NO_ERROR)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ColorStorage(width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, postDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
