@@ -439,7 +439,9 @@ def scene():
          "children": [
              {"name": "Main Camera", "tag": "MainCamera", "position": CAMERA_AT, "rotation": CAMERA_ANGLES,
               "components": [{"type": "Camera", "fieldOfView": CAMERA_FOV, "nearClipPlane": 0.3, "farClipPlane": 300},
-                             {"type": "CameraController"}]},
+                             {"type": "CameraController"},
+                             # A small dart along the view with each PERFECT!.
+                             {"type": "CameraPunchController", "punchDistance": 1.6, "punchTime": 0.35}]},
          ]},
         # Fog toward the sky by distance from the camera: clear up to the top of the farthest
         # pillar, thick where a new pillar starts its rise, so it comes up out of the haze.

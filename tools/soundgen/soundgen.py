@@ -552,11 +552,16 @@ def write_wav(path, samples, sr, peak_db):
 
 # Vorbis quality per kind: the loops are soft, low-passed and mixed under the effects.
 LOOP_QUALITY = 1
+# The loops' peak, the same 4 dB under where it was as the effects, to keep their balance.
+LOOP_PEAK = -7.0
 FX_QUALITY = 3
 
 
 def encode_ogg(wav_path, ogg_path, quality):
-    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-o", ogg_path, wav_path], check=True)
+    # A stream serial of its own name instead of a random one, so the files come out the same
+    # byte for byte on every run.
+    serial = zlib.crc32(os.path.basename(ogg_path).encode()) & 0x7FFFFFFF
+    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", ogg_path, wav_path], check=True)
 
 
 def check_seam(name, pcm, window=32):
@@ -580,16 +585,18 @@ LOOPS = [
     ("background_6", loop_red),
 ]
 
+# Peaks in dBFS: the loudest one-shot at -6, the others in their balance below it, so that the
+# mix has room for a few of them at once before its limiter has work to do.
 EFFECTS = [
-    ("passedLevel", fx_passed_level, -2.0),
-    ("playerDied", fx_player_died, -3.0),
-    ("button", fx_button, -6.0),
-    ("collectCoin", fx_collect_coin, -3.0),
-    ("builtBridge", fx_built_bridge, -3.0),
-    ("builtAtCenterBridge", fx_built_at_center, -2.5),
-    ("rewarded", fx_rewarded, -3.0),
-    ("tick", fx_tick, -9.0),
-    ("unlock", fx_unlock, -2.5),
+    ("passedLevel", fx_passed_level, -6.0),
+    ("playerDied", fx_player_died, -7.0),
+    ("button", fx_button, -10.0),
+    ("collectCoin", fx_collect_coin, -7.0),
+    ("builtBridge", fx_built_bridge, -7.0),
+    ("builtAtCenterBridge", fx_built_at_center, -6.5),
+    ("rewarded", fx_rewarded, -7.0),
+    ("tick", fx_tick, -13.0),
+    ("unlock", fx_unlock, -6.5),
 ]
 
 
@@ -603,7 +610,7 @@ def main():
         for name, build in LOOPS:
             lp = build()
             wav = os.path.join(tmp, name + ".wav")
-            pcm = write_wav(wav, lp.buf, lp.sr, -3.0)
+            pcm = write_wav(wav, lp.buf, lp.sr, LOOP_PEAK)
             seam, inner = check_seam(name, pcm)
             encode_ogg(wav, os.path.join(out, name + ".ogg"), LOOP_QUALITY)
             print(f"{name}: {lp.n / lp.sr:.3f} s, last {pcm[-1]}, first {pcm[0]}, seam step {seam} (largest step within 32 samples: {inner})")

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -146,21 +151,21 @@ TEST_F(SdlMixerAudioTest, StopRampsTheMusicDownWithinFiveMillisecondsInsteadOfCu
 
     // A full-scale square wave through the ramp, in two pieces as the mixer hands them over.
     SdlMixerAudio::Ramp ramp{frames, frames, 2};
-    std::vector<int16_t> wave(static_cast<size_t>(frames) * 2 * 2);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = (i / 2) % 2 ? 32767 : -32767;
+    std::vector<float> wave(static_cast<size_t>(frames) * 2 * 2);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = (i / 2) % 2 ? 1.f : -1.f;
     const int firstPiece = frames / 3 * 2;
     SdlMixerAudio::ApplyRamp(ramp, wave.data(), firstPiece);
     SdlMixerAudio::ApplyRamp(ramp, wave.data() + firstPiece, static_cast<int>(wave.size()) - firstPiece);
-    int previous = 32768;
+    float previous = 1.f;
     for (size_t f = 0; f < wave.size() / 2; ++f) {
-        const int level = std::abs(static_cast<int>(wave[f * 2]));
-        EXPECT_EQ(std::abs(static_cast<int>(wave[f * 2 + 1])), level) << "both channels alike";
+        const float level = std::fabs(wave[f * 2]);
+        EXPECT_EQ(std::fabs(wave[f * 2 + 1]), level) << "both channels alike";
         EXPECT_LE(level, previous) << "frame " << f;
-        // No step between two frames larger than a ramp step (plus rounding).
-        EXPECT_LE(previous - level, 32767 / frames + 2) << "frame " << f;
+        // No step between two frames larger than a ramp step.
+        EXPECT_LE(previous - level, 1.f / static_cast<float>(frames) + 1e-6f) << "frame " << f;
         previous = level;
         if (f + 1 >= static_cast<size_t>(frames)) {
-            EXPECT_EQ(level, 0) << "silent from the ramp's end on";
+            EXPECT_EQ(level, 0.f) << "silent from the ramp's end on";
         }
     }
 
@@ -173,6 +178,84 @@ TEST_F(SdlMixerAudioTest, StopRampsTheMusicDownWithinFiveMillisecondsInsteadOfCu
     AudioSource& next = Source("Next", true);
     next.Play();
     EXPECT_EQ(next.backendChannel, 0) << "the faded channel is free again";
+}
+
+// What the device is handed, through SDL's disk driver, which writes the mixed floats to a file
+// at the real rate: sounds stacking up never pass -1 dBFS, and one sound alone passes the
+// limiter untouched.
+class SdlMixerAudioOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ =
+            (std::filesystem::temp_directory_path() / ("tolvane-mix-" + std::to_string(getpid()) + ".raw")).string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(audio_.Open(error)) << error;
+        Engine::Settings settings;
+        settings.audio = &audio_;
+        engine_.emplace(settings);
+        source_ = GameObject::Create("SoundSource")->AddComponent<AudioSource>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        audio_.Close();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        std::filesystem::remove(path_);
+    }
+    // Closes the device and reads back the peak of everything it was handed.
+    float PeakWritten() {
+        deepest_ = audio_.limiter().deepestReduction();
+        engine_.reset();
+        audio_.Close();
+        std::vector<float> samples;
+        if (FILE* f = std::fopen(path_.c_str(), "rb")) {
+            float buf[4096];
+            size_t n = 0;
+            while ((n = std::fread(buf, sizeof(float), 4096, f)) > 0) samples.insert(samples.end(), buf, buf + n);
+            std::fclose(f);
+        }
+        EXPECT_GT(samples.size(), 44100u / 2) << "the driver wrote what it played";
+        float peak = 0;
+        for (float v : samples) peak = std::max(peak, std::fabs(v));
+        return peak;
+    }
+    static AudioClipPtr Clip(const char* name) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = name;
+        c->path = std::string(TOLVANE_ASSETS_DIR) + "/sounds/" + name + ".ogg";
+        return c;
+    }
+    static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+    std::string path_;
+    SdlMixerAudio audio_;
+    std::optional<Engine> engine_;
+    AudioSource* source_ = nullptr;
+    float deepest_ = 1;
+};
+
+constexpr float kMinus1dB = 0.8913f;
+
+TEST_F(SdlMixerAudioOutputTest, SoundsStackingUpStayUnderMinusOneDecibel) {
+    // A claim at its worst: the loudest clips, several of each, started together.
+    for (const char* name : {"passedLevel", "rewarded", "unlock", "builtAtCenterBridge", "collectCoin", "button"})
+        for (int i = 0; i < 3; ++i) source_->PlayOneShot(Clip(name));
+    Wait(0.8);
+    const float peak = PeakWritten();
+    EXPECT_LE(peak, kMinus1dB);
+    EXPECT_GT(peak, kMinus1dB * 0.9f) << "loud, pressed to the ceiling";
+    EXPECT_LT(deepest_, 1.f) << "the limiter did the pressing";
+}
+
+TEST_F(SdlMixerAudioOutputTest, OneSoundAlonePassesTheLimiterUntouched) {
+    source_->PlayOneShot(Clip("passedLevel"));
+    Wait(0.9);
+    const float peak = PeakWritten();
+    EXPECT_GT(peak, 0.1f) << "it sounded";
+    EXPECT_LE(peak, kMinus1dB);
+    EXPECT_FLOAT_EQ(deepest_, 1.f) << "no gain change, so no pumping";
 }
 
 TEST(SdlMixerAudioOpen, NoDeviceFailsWithAMessage) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/PeakLimiter.h"
 
 namespace platform {
 
@@ -18,23 +19,37 @@ constexpr int kOneShotGroup = 1;
 constexpr int kStopRampMs = 5;
 constexpr Uint32 kStopHaltMs = 40;
 Mix_Chunk* AsChunk(void* p) { return static_cast<Mix_Chunk*>(p); }
+// The channels are mixed in floats with every clip brought down by this much, so that a stack
+// of loud sounds sums without clipping; the limiter at the end of the chain brings the sum back
+// up and holds it under the ceiling.
+constexpr float kHeadroom = 1.f / 16.f;
+// -1 dBFS, with a hair to spare for the conversion to the device.
+constexpr float kCeiling = 0.885f;
+constexpr float kReleaseSeconds = 0.12f;
 
 // The channel effect of a stopped source (the mixer's audio thread).
 void RampDown(int, void* stream, int len, void* udata) {
     auto* ramp = static_cast<SdlMixerAudio::Ramp*>(udata);
-    SdlMixerAudio::ApplyRamp(*ramp, static_cast<int16_t*>(stream), len / static_cast<int>(sizeof(int16_t)));
+    SdlMixerAudio::ApplyRamp(*ramp, static_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+}
+
+// The end of the mixer's chain (the audio thread): the mixed floats, limited in place.
+void LimitMix(void* udata, Uint8* stream, int len) {
+    auto* limiter = static_cast<SdlMixerAudio::Limiting*>(udata);
+    const int samples = len / static_cast<int>(sizeof(float));
+    limiter->limiter.Process(reinterpret_cast<float*>(stream), samples / limiter->channels, limiter->channels,
+                             1.f / kHeadroom);
 }
 }  // namespace
 
-void SdlMixerAudio::ApplyRamp(Ramp& ramp, int16_t* samples, int count) {
+void SdlMixerAudio::ApplyRamp(Ramp& ramp, float* samples, int count) {
     const int channels = std::max(ramp.channels, 1);
     const int frames = count / channels;
     for (int f = 0; f < frames; ++f) {
         if (ramp.left > 0) --ramp.left;
         const float gain = static_cast<float>(ramp.left) / static_cast<float>(std::max(ramp.total, 1));
         for (int c = 0; c < channels; ++c) {
-            int16_t& s = samples[f * channels + c];
-            s = static_cast<int16_t>(static_cast<float>(s) * gain);
+            samples[f * channels + c] *= gain;
         }
     }
 }
@@ -71,7 +86,7 @@ bool SdlMixerAudio::OpenDevice(std::string& error) {
         return false;
     }
     // 1024 frames: about 23 ms, short enough that a coin sounds as it is collected.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         error = Mix_GetError();
         return false;
     }
@@ -84,7 +99,14 @@ bool SdlMixerAudio::OpenDevice(std::string& error) {
     frequency_ = frequency;
     rampFrames_ = std::max(1, frequency * kStopRampMs / 1000);
     rampChannels_ = channels;
-    rampable_ = format == AUDIO_S16SYS;
+    // SDL_mixer keeps the format asked for; anything else would be mixed as it comes.
+    floats_ = format == AUDIO_F32SYS;
+    rampable_ = floats_;
+    if (floats_) {
+        limiting_.limiter = PeakLimiter(kCeiling, kReleaseSeconds, frequency);
+        limiting_.channels = std::max(channels, 1);
+        Mix_SetPostMix(LimitMix, &limiting_);
+    }
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kSourceChannels);
     Mix_GroupChannels(kSourceChannels, kChannels - 1, kOneShotGroup);
@@ -104,6 +126,7 @@ void SdlMixerAudio::StopDriver() {
 void SdlMixerAudio::Close() {
     if (open_) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (auto& [path, chunk] : chunks_) Mix_FreeChunk(AsChunk(chunk));
         chunks_.clear();
         Mix_CloseAudio();
@@ -118,6 +141,12 @@ void* SdlMixerAudio::Chunk(const AudioClip& clip) {
     if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(clip.path.c_str());
     if (!chunk) SDL_Log("tolvane: cannot play %s: %s", clip.path.c_str(), Mix_GetError());
+    if (chunk && floats_) {
+        // Decoded to the mixer's floats: the headroom the limiter takes back at the end.
+        auto* samples = reinterpret_cast<float*>(chunk->abuf);
+        const Uint32 count = chunk->alen / sizeof(float);
+        for (Uint32 i = 0; i < count; ++i) samples[i] *= kHeadroom;
+    }
     // A clip that fails to decode stays silent instead of being retried every play.
     chunks_.emplace(clip.path, chunk);
     return chunk;

@@ -5,12 +5,14 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/PeakLimiter.h"
 
 namespace platform {
 
 // Sound through SDL2_mixer. A source that Play()s (music, loops) gets a channel of its own
 // among the first kSourceChannels; one-shots overlap on the others, the oldest giving way
-// when all are busy. Clips are decoded on first play and kept until Close.
+// when all are busy. Clips are decoded on first play and kept until Close. The mix runs in
+// floats with headroom and ends in a limiter, so sounds stacking up never clip.
 class SdlMixerAudio : public AudioBackend {
 public:
     static constexpr int kSourceChannels = 4;
@@ -59,7 +61,14 @@ public:
         int total = 1;
         int channels = 2;
     };
-    static void ApplyRamp(Ramp& ramp, int16_t* samples, int count);  // count: samples, all channels
+    static void ApplyRamp(Ramp& ramp, float* samples, int count);  // count: samples, all channels
+    // The limiter at the end of the mix, as the audio thread leaves it (read it with the device
+    // closed or paused).
+    struct Limiting {
+        PeakLimiter limiter;
+        int channels = 2;
+    };
+    const PeakLimiter& limiter() const { return limiting_.limiter; }
     int stopRampFrames() const { return rampFrames_; }
     int outputFrequency() const { return frequency_; }
 
@@ -83,6 +92,8 @@ private:
     int frequency_ = 0;
     int rampChannels_ = 2;
     bool rampable_ = false;
+    bool floats_ = false;
+    Limiting limiting_;
 };
 
 }  // namespace platform
