@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
@@ -53,7 +52,7 @@ void RewardCoinManager::Awake() {
 // The balance is paid now, in the caller's store scope; only the count on screen waits.
 void RewardCoinManager::RewardTotalCoins(int amount, float delay) {
     AnyRunning(counts_);  // drops the ended ones, so the list stays as short as the live counts
-    if (CoinManager* wallet = Wallet()) wallet->PayTotalCoins(amount);
+    if (CoinManager* wallet = Wallet()) notShown_ += wallet->PayTotalCoins(amount);
     counts_.push_back(StartCoroutine(CRRewardingTotalCoins(amount, delay)));
 }
 
@@ -75,9 +74,10 @@ bool RewardCoinManager::AnyRunning(std::vector<platform::RoutineHandle>& handles
     return !handles.empty();
 }
 
-// Counts that stop with this object leave nothing held back from the screens.
+// Counts that stop with this object leave nothing of theirs held back from the screens.
 void RewardCoinManager::OnDisable() {
-    if (CoinManager* wallet = Wallet()) wallet->ShowTotalCoins(std::numeric_limits<int64_t>::max());
+    if (CoinManager* wallet = Wallet()) wallet->ShowTotalCoins(notShown_);
+    notShown_ = 0;
 }
 
 bool RewardCoinManager::IsRewardingCollectedCoins() { return AnyRunning(collectedRewards_); }
@@ -100,6 +100,7 @@ platform::Routine RewardCoinManager::CRRewardingTotalCoins(int amount, float del
         t += platform::Time::deltaTime();
         const int64_t value = Step(startTotalCoins, endTotalCoins, Eased(t));
         if (CoinManager* w = Wallet()) w->ShowTotalCoins(value - applied);
+        notShown_ = std::max<int64_t>(0, notShown_ - (value - applied));
         applied = value;
         co_await platform::NextFrame{};
     }

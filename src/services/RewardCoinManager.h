@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -37,6 +38,7 @@ private:
     static bool AnyRunning(std::vector<platform::RoutineHandle>& handles);
     std::vector<platform::RoutineHandle> collectedRewards_;
     std::vector<platform::RoutineHandle> counts_;
+    int64_t notShown_ = 0;  // paid through this manager, not yet counted up on screen
 };
 
 }  // namespace Tolvane

@@ -147,6 +147,17 @@ TEST_F(RewardCoinManagerTest, ChangesMadeDuringACountAreKept) {
     }
 }
 
+TEST_F(RewardCoinManagerTest, ACountStoppedWithItsManagerShowsWhatItPaid) {
+    wallet->SetTotalCoins(40);
+    reward->RewardTotalCoins(100, 0.3f);
+    Frames(25);  // mid-way through the count
+    EXPECT_GT(wallet->DisplayedTotalCoins(), 40);
+    EXPECT_LT(wallet->DisplayedTotalCoins(), 140);
+    reward->gameObject().SetActive(false);
+    EXPECT_EQ(wallet->DisplayedTotalCoins(), 140);
+    EXPECT_EQ(wallet->TotalCoins(), 140);
+}
+
 TEST_F(RewardCoinManagerTest, DrainingAnEmptyRunCountKeepsZeroAndTakesHalfASecond) {
     const size_t routines = platform::RoutineScheduler::LiveCount();
     reward->RemoveCollectedCoins(0.2f);

@@ -76,7 +76,7 @@ SettingsStore::~SettingsStore() {
     if (MainStore* main = MainStore::currentOrNull()) main->Forget(this);
     std::lock_guard lock(mutex_);
     if (file_ || busyAtStart_) {
-        if (!Flush(entries_.end(), true))
+        if (!Flush(entries_.end(), true) && (pending_ > 0 || eraseAll_))
             std::fprintf(stderr, "settings: %d changes could not be written to %s\n", pending_ + (eraseAll_ ? 1 : 0),
                          path_.c_str());
         file_.reset();  // checkpoints and closes
