@@ -2,7 +2,6 @@
 
 #include <array>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -46,10 +45,8 @@ std::string ReadWhole(const fs::path& file, std::uintmax_t limit, std::string& b
     if (size == 0) return "is empty";
     if (size > limit) return "is larger than " + std::to_string(limit >> 20) + " MB";
     std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in || in.bad()) return "cannot be read";
-    bytes = ss.str();
+    bytes.resize(static_cast<size_t>(size));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return "cannot be read";
     return {};
 }
 
