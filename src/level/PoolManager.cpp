@@ -1,8 +1,8 @@
 #include "level/PoolManager.h"
 
 #include <algorithm>
-#include <cassert>
 #include <string>
+#include "platform/base/Check.h"
 
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
@@ -185,7 +185,8 @@ CenterPillarController* PoolManager::GetCenterPillarControl(Tolvane::CenterPilla
 }
 
 Tolvane::PillarSurfaceType PoolManager::GetPillarSurfaceType(int pillarTypeDataIndex) const {
-    assert(pillarTypeDataIndex >= 0 && static_cast<size_t>(pillarTypeDataIndex) < pillarTypeDatas.size());
+    TOLVANE_CHECK(pillarTypeDataIndex >= 0 && static_cast<size_t>(pillarTypeDataIndex) < pillarTypeDatas.size(),
+                  "no pillar type of that index");
     return pillarTypeDatas[static_cast<size_t>(pillarTypeDataIndex)].pillarSurfaceType;
 }
 

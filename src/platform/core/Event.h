@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
-#include <cassert>
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Check.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -19,6 +19,7 @@ class Event {
 public:
     template <auto Method, class C>
     void Add(C* target) {
+        TOLVANE_CHECK(handlers_.size() < kMaxSnapshot, "an event calls at most 32 handlers; this one would be skipped");
         handlers_.reserve(16);
         handlers_.push_back(
             {target, target->HandleIndex(), target->HandleGeneration(), target->HandleTable(), &Thunk<Method, C>});
@@ -33,10 +34,9 @@ public:
     }
     void Invoke(Args... args) const {
         std::array<Handler, kMaxSnapshot> snapshot;
-        const size_t n = handlers_.size();
-        assert(n <= kMaxSnapshot);
-        for (size_t i = 0; i < n && i < kMaxSnapshot; ++i) snapshot[i] = handlers_[i];
-        for (size_t i = 0; i < n && i < kMaxSnapshot; ++i) {
+        const size_t n = handlers_.size();  // never above kMaxSnapshot (Add checks)
+        for (size_t i = 0; i < n; ++i) snapshot[i] = handlers_[i];
+        for (size_t i = 0; i < n; ++i) {
             const Handler& h = snapshot[i];
             if (ObjectTable::Lookup(h.slot, h.generation, h.table)) h.call(h.target, args...);
         }

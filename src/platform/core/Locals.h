@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Check.h"
 #include "platform/core/Current.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -19,7 +20,9 @@ class Locals : public Current<Locals> {
 public:
     template <class T>
     static T& Get(std::size_t slot) {
-        return *static_cast<T*>(current().values_[slot]);
+        const Locals& l = current();
+        TOLVANE_CHECK(slot < l.values_.size(), "an engine-local value declared after the engine started");
+        return *static_cast<T*>(l.values_[slot]);
     }
     // Registers a slot; `owner` (the EngineLocal) outlives every engine.
     static std::size_t NewSlot(const void* owner, void* (*make)(const void*), void (*destroy)(void*)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Check.h"
 #include "platform/core/Current.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ public:
     static Object* Lookup(uint32_t slot, uint32_t generation, uint32_t table) {
         const ObjectTable* t = currentOrNull();
         if (!t || t->serial_ != table) return nullptr;
+        TOLVANE_CHECK(slot < t->entries_.size(), "a handle past the end of its engine's object table");
         const Entry& e = t->entries_[slot];
         return e.generation == generation ? e.object : nullptr;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cassert>
 #include <cmath>
+
+#include "platform/base/Check.h"
 
 namespace platform {
 
@@ -24,11 +25,11 @@ struct Vector3 {
     static constexpr Vector3 left() { return {-1, 0, 0}; }
 
     constexpr float& operator[](int i) {
-        assert(i >= 0 && i < 3);
+        TOLVANE_CHECK(i >= 0 && i < 3, "a vector has the components 0, 1 and 2");
         return i == 0 ? x : (i == 1 ? y : z);
     }
     constexpr float operator[](int i) const {
-        assert(i >= 0 && i < 3);
+        TOLVANE_CHECK(i >= 0 && i < 3, "a vector has the components 0, 1 and 2");
         return i == 0 ? x : (i == 1 ? y : z);
     }
 

@@ -1,9 +1,9 @@
 #include "platform/physics/bullet/BulletWorld.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <vector>
+#include "platform/base/Check.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -294,10 +294,8 @@ struct BulletWorld::Impl {
     }
 
     void PutIn(PhysicsEntry* e) {
-        if (world->getNumCollisionObjects() >= static_cast<int>(kMaxObjects)) {
-            assert(!"more colliders than the physics world holds");
-            return;
-        }
+        TOLVANE_CHECK(world->getNumCollisionObjects() < static_cast<int>(kMaxObjects),
+                      "more colliders and bodies than the physics world holds (4096)");
         btCollisionObject* o = e->object.get();
         o->forceActivationState(DISABLE_DEACTIVATION);
         if (e->kind == PhysicsEntry::Kind::Collider) {
