@@ -3,6 +3,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "platform/math/Color.h"
 
 using platform::Color;
@@ -15,20 +16,16 @@ void FadingSquareController::ScaleAndFadeOut() {
 
 platform::Routine FadingSquareController::CRScalingAndFadingOut() {
     const float fadingTime = 0.5f;
-    float t = 0;
     platform::MeshRenderer* first = meshRenderer.get();
     const Color startColor = first ? first->material().color() : Color::white();
     Color endColor = startColor;
     endColor.a = 0;
     const Vector3 startScale = transform().localScale();
     const Vector3 endScale(1.5f, startScale.y, 1.5f);
-    while (t < fadingTime) {
-        t += platform::Time::deltaTime();
-        const float f = t / fadingTime;
+    co_await platform::Tween(fadingTime, [&](float f) {
         if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(startColor, endColor, f));
         transform().localScale(Vector3::Lerp(startScale, endScale, f));
-        co_await platform::NextFrame{};
-    }
+    });
     transform().localScale(startScale);
     if (auto* r = meshRenderer.get()) r->material().color(startColor);
     gameObject().SetActive(false);

@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Tween.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderAssets.h"
@@ -31,17 +32,13 @@ void ItemController::DeactivateObject() {
 
 platform::Routine ItemController::CRScalingUp() {
     const float scalingTime = kScalingTime;
-    float t = 0;
     const Vector3 startScale = transform().localScale();
     const Vector3 endScale = Vector3::one();
     // Full size on the step where t reaches the scaling time; the routine ends on the next.
-    while (t < scalingTime) {
-        t += platform::Time::deltaTime();
-        const float factor =
-            platform::Mathf::Clamp01(Tolvane::EasyType::MatchedLerpType(Tolvane::LerpType::Liner, t / scalingTime));
+    co_await platform::Tween(scalingTime, [&](float f) {
+        const float factor = platform::Mathf::Clamp01(Tolvane::EasyType::MatchedLerpType(Tolvane::LerpType::Liner, f));
         transform().localScale(startScale + (endScale - startScale) * factor);
-        co_await platform::NextFrame{};
-    }
+    });
 }
 
 void ItemController::Update() {

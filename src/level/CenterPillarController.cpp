@@ -4,6 +4,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "platform/math/Color.h"
 
 using platform::Color;
@@ -44,18 +45,12 @@ platform::Routine CenterPillarController::CRFading() {
         platform::MeshRenderer* first = meshRenderer.get();
         const Color start = first ? first->material().color() : Color::white();
         const Color end = WithAlpha(start, 0.7f);
-        float t = 0;
-        while (t < fadingTime) {
-            t += platform::Time::deltaTime();
-            if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(start, end, t / fadingTime));
-            co_await platform::NextFrame{};
-        }
-        t = 0;
-        while (t < fadingTime) {
-            t += platform::Time::deltaTime();
-            if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(end, start, t / fadingTime));
-            co_await platform::NextFrame{};
-        }
+        co_await platform::Tween(fadingTime, [&](float f) {
+            if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(start, end, f));
+        });
+        co_await platform::Tween(fadingTime, [&](float f) {
+            if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(end, start, f));
+        });
     }
 }
 
@@ -67,19 +62,15 @@ void CenterPillarController::ScaleAndFadeOut() {
 
 platform::Routine CenterPillarController::CRScalingAndFadingOut() {
     const float fadingTime = 0.5f;
-    float t = 0;
     platform::MeshRenderer* first = meshRenderer.get();
     const Color startColor = first ? first->material().color() : Color::white();
     const Color endColor = WithAlpha(startColor, 0.f);
     const Vector3 startScale = transform().localScale();
     const Vector3 endScale(5.f, startScale.y, 5.f);
-    while (t < fadingTime) {
-        t += platform::Time::deltaTime();
-        const float f = t / fadingTime;
+    co_await platform::Tween(fadingTime, [&](float f) {
         if (auto* r = meshRenderer.get()) r->material().color(Color::Lerp(startColor, endColor, f));
         transform().localScale(Vector3::Lerp(startScale, endScale, f));
-        co_await platform::NextFrame{};
-    }
+    });
 }
 
 void CenterPillarController::Reflect(platform::TypeBuilder<CenterPillarController>& t) {

@@ -6,6 +6,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "platform/render/RenderAssets.h"
 #include "services/EasyType.h"
 
@@ -34,13 +35,10 @@ Vector3 PillarController::GetLeftCornerPosition() const {
 platform::Routine PillarController::CRMovingUp(float movingTime) {
     const Vector3 start = transform().position();
     const Vector3 end(start.x, 0.f, start.z);
-    float t = 0;
-    while (t < movingTime) {
-        t += platform::Time::deltaTime();
-        const float factor = Tolvane::EasyType::MatchedLerpType(Tolvane::LerpType::Liner, t / movingTime);
-        transform().position(Vector3::Lerp(start, end, factor));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(movingTime, [&](float f) {
+        transform().position(
+            Vector3::Lerp(start, end, Tolvane::EasyType::MatchedLerpType(Tolvane::LerpType::Liner, f)));
+    });
     if (auto* square = GetComponentInChildren<::CenterPillarController>(false))
         square->transform().SetParent(nullptr, true);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Tween.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
@@ -124,7 +125,7 @@ void PlayerController::Player_CompletedLevel() { SetPlayerState(Tolvane::PlayerS
 void PlayerController::CreateScreenshot() {}
 
 platform::Routine PlayerController::CRWaitAndDisableMesh() {
-    while (transform().position().y > kDeathHeight) co_await platform::NextFrame{};
+    co_await platform::WaitWhile([&] { return transform().position().y > kDeathHeight; });
     if (platform::MeshRenderer* r = meshRenderer.get()) r->enabled = false;
     if (platform::Rigidbody* body = rigid.get()) body->isKinematic(true);
     if (IngameManager* level = IngameManager::Instance.get()) level->HandlePlayerDied();
@@ -145,13 +146,9 @@ platform::Routine PlayerController::CRRotating(Quaternion endRotation) {
     const float angle = Quaternion::Angle(startRotation, endRotation);
     // 0.5 degrees or less is not worth a turn.
     if (platform::Mathf::RoundToInt(angle) == 0) co_return;
-    float t = 0;
     const float rotateTime = angle / rotatingSpeed;
-    while (t < rotateTime) {
-        t += platform::Time::deltaTime();
-        transform().localRotation(Quaternion::Lerp(startRotation, endRotation, t / rotateTime));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(
+        rotateTime, [&](float f) { transform().localRotation(Quaternion::Lerp(startRotation, endRotation, f)); });
 }
 
 // --- driving -----------------------------------------------------------------------------------
@@ -193,12 +190,7 @@ platform::Routine PlayerController::CRMovingToPos(Vector3 endPos) {
     const float movingTime = Vector3::Distance(startPos, endPos) / movingSpeed;
     if (IngameManager* level = IngameManager::Instance.get()) level->UpdatePillarPassed(movingTime);
     AttachTrails();
-    float t = 0;
-    while (t < movingTime) {
-        t += platform::Time::deltaTime();
-        transform().position(Vector3::Lerp(startPos, endPos, t / movingTime));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(movingTime, [&](float f) { transform().position(Vector3::Lerp(startPos, endPos, f)); });
     if (IngameManager* level = IngameManager::Instance.get()) level->CreateNextPillar();
     savedPosition = transform().position();
     DetachTrails();
@@ -213,12 +205,7 @@ platform::Routine PlayerController::CRMovingOverTheBrigde(Vector3 endPos, bool i
     const Vector3 startPos = transform().position();
     const float movingTime = Vector3::Distance(startPos, endPos) / movingSpeed;
     AttachTrails();
-    float t = 0;
-    while (t < movingTime) {
-        t += platform::Time::deltaTime();
-        transform().position(Vector3::Lerp(startPos, endPos, t / movingTime));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(movingTime, [&](float f) { transform().position(Vector3::Lerp(startPos, endPos, f)); });
     DetachTrails();
     Player_Died();
 

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Tween.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
@@ -52,9 +53,8 @@ constexpr float kFallLimit = -20.f;
 
 Vector3 Axis(int axis) { return axis == kAxisX ? Vector3::right() : Vector3::forward(); }
 
-float Eased(LerpType type, float t, float duration) {
-    return EasyType::MatchedLerpType(type, platform::Mathf::Clamp01(duration > 0 ? t / duration : 1.f));
-}
+// The fraction a tween has done, eased.
+float Eased(LerpType type, float f) { return EasyType::MatchedLerpType(type, platform::Mathf::Clamp01(f)); }
 
 Vector3 LerpAngles(const Vector3& a, const Vector3& b, float f) { return a + (b - a) * f; }
 
@@ -119,12 +119,9 @@ platform::Routine RoadPathController::CRLayingDown(int axis) {
     const Vector3 startAngles = transform().eulerAngles();
     const Vector3 endAngles = axis == kAxisX ? kTipBackRight : kTipBackForward;
     const float rotatingTime = kTipBackTime;
-    float t = 0;
-    while (t < rotatingTime) {
-        t += platform::Time::deltaTime();
-        transform().eulerAngles(LerpAngles(startAngles, endAngles, Eased(LerpType::EaseOutCubic, t, rotatingTime)));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(rotatingTime, [&](float f) {
+        transform().eulerAngles(LerpAngles(startAngles, endAngles, Eased(LerpType::EaseOutCubic, f)));
+    });
 
     // Swing down flat, starting in the frame the tip-back is over.
     const Quaternion startRotation = transform().rotation();
@@ -132,12 +129,9 @@ platform::Routine RoadPathController::CRLayingDown(int axis) {
     const IngameManager* level = IngameManager::Instance.get();
     const float placingSpeed = level ? level->RoadPlacingSpeed() : kDefaultPlacingSpeed;
     const float rotateTime = Quaternion::Angle(startRotation, endRotation) / placingSpeed;
-    t = 0;
-    while (t < rotateTime) {
-        t += platform::Time::deltaTime();
-        transform().rotation(Quaternion::Lerp(startRotation, endRotation, Eased(LerpType::EaseInCubic, t, rotateTime)));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(rotateTime, [&](float f) {
+        transform().rotation(Quaternion::Lerp(startRotation, endRotation, Eased(LerpType::EaseInCubic, f)));
+    });
 
     if (!Judge(axis)) co_return;
     co_await platform::WaitSeconds{kCarWait};
@@ -229,28 +223,25 @@ platform::Routine RoadPathController::CRFallingDown(int axis) {
     const Quaternion startRotation = transform().rotation();
     const Quaternion endRotation = axis == kAxisX ? Quaternion::LookRotation(Vector3::forward(), Vector3::right())
                                                   : Quaternion::LookRotation(Vector3::down(), Vector3::forward());
-    float t = 0;
-    const float rotateTime = kHangTime;
-    while (t < rotateTime) {
-        t += platform::Time::deltaTime();
-        transform().rotation(Quaternion::Lerp(startRotation, endRotation, Eased(LerpType::EaseInCubic, t, rotateTime)));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(kHangTime, [&](float f) {
+        transform().rotation(Quaternion::Lerp(startRotation, endRotation, Eased(LerpType::EaseInCubic, f)));
+    });
 
     const float fallDownVelocity = kFallDownVelocity;
     float currentJumpVelocity = 0;
-    for (;;) {
+    // Falls a frame's step at a time until its centre is below the limit.
+    co_await platform::WaitUntil([&] {
         const platform::MeshRenderer* renderer = meshRenderer.get();
         const float y = renderer ? renderer->bounds().center.y : transform().position().y;
-        if (y <= kFallLimit) co_return;
+        if (y <= kFallLimit) return true;
         const float dt = platform::Time::deltaTime();
         transform().Translate(Vector3::up() * (fallDownVelocity * dt * dt * 0.5f + currentJumpVelocity * dt));
         if (currentJumpVelocity < fallDownVelocity)
             currentJumpVelocity = fallDownVelocity;
         else
             currentJumpVelocity += fallDownVelocity * dt;
-        co_await platform::NextFrame{};
-    }
+        return false;
+    });
 }
 
 // --- content -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Tween.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -79,7 +80,9 @@ void EnvironmentItemController::OnEnable() {
 }
 
 platform::Routine EnvironmentItemController::CRCheckAndEnableUnLockBtn() {
-    while (gameObject().activeInHierarchy() && !IsUnlocked()) {
+    // Each frame while the item shows and is locked: the button follows the balance.
+    co_await platform::WaitWhile([&] {
+        if (!gameObject().activeInHierarchy() || IsUnlocked()) return false;
         const Tolvane::CoinManager* wallet = Tolvane::ServicesManager::Coins();
         const bool affordable = wallet && wallet->DisplayedTotalCoins() >= unlockPrice;
         if (platform::Button* b = unlockBtn.get()) b->interactable = affordable;
@@ -87,8 +90,8 @@ platform::Routine EnvironmentItemController::CRCheckAndEnableUnLockBtn() {
             price->gameObject().SetActive(affordable);
             if (affordable) price->SetText(static_cast<long long>(unlockPrice));
         }
-        co_await platform::NextFrame{};
-    }
+        return true;
+    });
 }
 
 // The button may have been pressed in the frame the balance fell or another copy unlocked it:

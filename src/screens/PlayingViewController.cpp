@@ -6,6 +6,7 @@
 #include "level/IngameManager.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -41,13 +42,10 @@ platform::Routine PlayingViewController::CRFillingLevelSliderImg(float newAmount
     platform::Image* fill = levelSliderImg.get();
     if (!fill) co_return;
     const float startAmount = fill->fillAmount;
-    float t = 0;
-    while (t < fillingTime) {
-        t += platform::Time::deltaTime();
-        const float f = std::clamp(t / fillingTime, 0.f, 1.f);
+    co_await platform::Tween(fillingTime, [&](float f) {
+        f = std::clamp(f, 0.f, 1.f);
         if (platform::Image* img = levelSliderImg.get()) img->fillAmount = startAmount + (newAmount - startAmount) * f;
-        co_await platform::NextFrame{};
-    }
+    });
 }
 
 void PlayingViewController::OnDisable() {

@@ -6,6 +6,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiHandlers.h"
@@ -63,13 +64,10 @@ platform::Routine ReviveViewController::CRScaleReviveButton(float scaleTime) {
     for (int phase = 0; phase < 2; ++phase) {
         const Vector2 from = phase == 0 ? startScale : endScale;
         const Vector2 to = phase == 0 ? endScale : startScale;
-        float t = 0;
-        while (t < scaleTime) {
-            t += platform::Time::deltaTime();
-            const Vector2 s = Vector2::Lerp(from, to, std::clamp(t / scaleTime, 0.f, 1.f));
+        co_await platform::Tween(scaleTime, [&](float f) {
+            const Vector2 s = Vector2::Lerp(from, to, std::clamp(f, 0.f, 1.f));
             if (platform::RectTransform* revive = reviveBtnTrans.get()) revive->localScale(Vector3(s.x, s.y, 0));
-            co_await platform::NextFrame{};
-        }
+        });
     }
 }
 

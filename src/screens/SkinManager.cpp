@@ -148,6 +148,7 @@ platform::Routine SkinManager::CRSnapAndRotate(float snapDistance) {
     // By the sign alone: a distance of 0 has no direction to divide out.
     const float sign = snapDistance < 0 ? -1.f : 1.f;
     float movedDistance = 0;
+    // By speed until the distance is covered, which no fixed duration matches to the float.
     while (std::fabs(movedDistance) < snapDistanceAbs) {
         const float remaining = std::fabs(snapDistanceAbs - std::fabs(movedDistance));
         const float step = std::clamp(sign * snapSpeed * platform::Time::deltaTime(), -remaining, remaining);

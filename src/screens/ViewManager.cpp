@@ -138,7 +138,7 @@ platform::Routine ViewManager::CRMovingRect(platform::RectTransform* rectIn, Vec
     while (t < movingTime) {
         t += platform::Time::deltaTime();
         const float f = Eased(t, movingTime);
-        // The rectangle may go with its scene while the tween runs.
+        // The rectangle may go with its scene while the tween runs; the loop ends the routine then.
         platform::RectTransform* r = rect.get();
         if (!r) co_return;
         r->anchoredPosition = Vector2::Lerp(startPos, endPos, f);
@@ -156,7 +156,7 @@ platform::Routine ViewManager::CRScalingRect(platform::RectTransform* rectIn, Ve
         t += platform::Time::deltaTime();
         const float f = Eased(t, scalingTime);
         platform::RectTransform* r = rect.get();
-        if (!r) co_return;
+        if (!r) co_return;  // as in CRMovingRect
         const Vector2 s = Vector2::Lerp(startScale, endScale, f);
         r->localScale(Vector3(s.x, s.y, 0));
         co_await platform::NextFrame{};
@@ -177,7 +177,7 @@ platform::Routine ViewManager::CRFadingImage(platform::Image* imageIn, float sta
         t += platform::Time::deltaTime();
         const float f = Eased(t, fadingTime);
         platform::Image* i = image.get();
-        if (!i) co_return;
+        if (!i) co_return;  // as in CRMovingRect
         i->color = platform::Color::Lerp(startColor, endColor, f);
         co_await platform::NextFrame{};
     }

@@ -2,6 +2,7 @@
 
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "services/AdManager.h"
 #include "services/ServicesManager.h"
 
@@ -29,14 +30,16 @@ void PlacementAdController::ShowBanner(float delay) { StartCoroutine(CRShowBanne
 platform::Routine PlacementAdController::CRShowBanner(float delay) {
     co_await platform::WaitSeconds{delay};
     float timer = 0;
-    while (!platform::PlacementAds::BannerIsLoaded()) {
+    // Asked again every kBannerRetrySeconds until it has loaded.
+    co_await platform::WaitUntil([&] {
+        if (platform::PlacementAds::BannerIsLoaded()) return true;
         timer += platform::Time::deltaTime();
         if (timer >= kBannerRetrySeconds) {
             timer = 0;
             platform::PlacementAds::BannerLoad(bannerAdPlacementID);
         }
-        co_await platform::NextFrame{};
-    }
+        return false;
+    });
     platform::PlacementAds::BannerSetPosition(bannerPosition);
     platform::PlacementAds::BannerShow(bannerAdPlacementID);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 #include "services/EasyType.h"
 #include "services/ServicesManager.h"
 
@@ -24,8 +25,8 @@ void PlayRewarded() {
     if (SoundManager* sound = services ? services->SoundManager() : nullptr) sound->PlayOneSound(sound->rewarded);
 }
 
-// Eased progress of one counting step; t has already been advanced by this frame.
-float Eased(float t) { return EasyType::MatchedLerpType(LerpType::EaseOutQuad, std::min(t / kRunTime, 1.f)); }
+// Eased progress of one counting step, from the fraction of the run done by this frame.
+float Eased(float f) { return EasyType::MatchedLerpType(LerpType::EaseOutQuad, std::min(f, 1.f)); }
 
 // start + (end - start) x eased, truncated toward zero. In double, where every int and every
 // difference of two is exact: at eased = 1 the step lands on end itself, which a float (24 bits)
@@ -95,15 +96,12 @@ platform::Routine RewardCoinManager::CRRewardingTotalCoins(int amount, float del
     const int64_t startTotalCoins = wallet ? wallet->DisplayedTotalCoins() : 0;
     const int64_t endTotalCoins = CoinManager::SaturatedSum(startTotalCoins, amount);
     int64_t applied = startTotalCoins;
-    float t = 0;
-    while (t < kRunTime) {
-        t += platform::Time::deltaTime();
-        const int64_t value = Step(startTotalCoins, endTotalCoins, Eased(t));
+    co_await platform::Tween(kRunTime, [&](float f) {
+        const int64_t value = Step(startTotalCoins, endTotalCoins, Eased(f));
         if (CoinManager* w = Wallet()) w->ShowTotalCoins(value - applied);
         notShown_ = std::max<int64_t>(0, notShown_ - (value - applied));
         applied = value;
-        co_await platform::NextFrame{};
-    }
+    });
 }
 
 platform::Routine RewardCoinManager::CRRewardingCollectedCoins(int amount, float delay) {
@@ -113,14 +111,11 @@ platform::Routine RewardCoinManager::CRRewardingCollectedCoins(int amount, float
     const int64_t startCollectedCoins = wallet ? wallet->CollectedCoins() : 0;
     const int64_t endCollectedCoins = CoinManager::SaturatedSum(startCollectedCoins, amount);
     int64_t applied = startCollectedCoins;
-    float t = 0;
-    while (t < kRunTime) {
-        t += platform::Time::deltaTime();
-        const int64_t value = Step(startCollectedCoins, endCollectedCoins, Eased(t));
+    co_await platform::Tween(kRunTime, [&](float f) {
+        const int64_t value = Step(startCollectedCoins, endCollectedCoins, Eased(f));
         if (CoinManager* w = Wallet()) w->AddCollectedCoins(static_cast<int>(value - applied));
         applied = value;
-        co_await platform::NextFrame{};
-    }
+    });
 }
 
 platform::Routine RewardCoinManager::CRRemoveCollectedCoins(float delay) {
@@ -128,14 +123,11 @@ platform::Routine RewardCoinManager::CRRemoveCollectedCoins(float delay) {
     CoinManager* wallet = Wallet();
     const int64_t startCollectedCoins = wallet ? wallet->CollectedCoins() : 0;
     int64_t applied = startCollectedCoins;
-    float t = 0;
-    while (t < kRunTime) {
-        t += platform::Time::deltaTime();
-        const int64_t value = StepDown(startCollectedCoins, Eased(t));
+    co_await platform::Tween(kRunTime, [&](float f) {
+        const int64_t value = StepDown(startCollectedCoins, Eased(f));
         if (CoinManager* w = Wallet()) w->AddCollectedCoins(static_cast<int>(value - applied));
         applied = value;
-        co_await platform::NextFrame{};
-    }
+    });
 }
 
 TOLVANE_REGISTER_COMPONENT(RewardCoinManager);

@@ -7,6 +7,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Tween.h"
 #include "platform/store/Prefs.h"
 
 namespace Tolvane {
@@ -88,23 +89,17 @@ void SoundManager::ToggleMusic() {
 
 // Neither ramp stops the other; they only share the music volume.
 platform::Routine SoundManager::CRVolumeUp(float time) {
-    float t = 0;
-    while (t < time) {
-        t += platform::Time::deltaTime();
-        if (auto* m = musicSource.get()) m->volume(kMusicVolume * std::clamp(t / time, 0.f, 1.f));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(time, [&](float f) {
+        if (auto* m = musicSource.get()) m->volume(kMusicVolume * std::clamp(f, 0.f, 1.f));
+    });
 }
 
 platform::Routine SoundManager::CRVolumeDown(float time) {
     auto* first = musicSource.get();
     const float currentVolume = first ? first->volume() : 0.f;
-    float t = 0;
-    while (t < time) {
-        t += platform::Time::deltaTime();
-        if (auto* m = musicSource.get()) m->volume(currentVolume * (1.f - std::clamp(t / time, 0.f, 1.f)));
-        co_await platform::NextFrame{};
-    }
+    co_await platform::Tween(time, [&](float f) {
+        if (auto* m = musicSource.get()) m->volume(currentVolume * (1.f - std::clamp(f, 0.f, 1.f)));
+    });
 }
 
 void SoundManager::Reflect(platform::TypeBuilder<SoundManager>& t) {

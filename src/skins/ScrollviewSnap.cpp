@@ -67,6 +67,7 @@ platform::Routine ScrollviewSnap::CRSnap(Vector3 newPos, float duration) {
     const Vector3 start(c->anchoredPosition.x, c->anchoredPosition.y, 0);
     const Vector3 end = newPos;
     float elapsed = 0;
+    // A loop, not a tween: the routine must end in the very frame the list goes.
     while (elapsed < duration) {
         elapsed += platform::Time::deltaTime();
         const Vector3 p = start + (end - start) * std::clamp(elapsed / duration, 0.f, 1.f);

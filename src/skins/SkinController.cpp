@@ -75,6 +75,7 @@ void SkinController::MoveByVector(const platform::Vector3& dir) { transform().po
 void SkinController::SetLocalScale(const platform::Vector3& scale) { transform().localScale(scale); }
 
 platform::Routine SkinController::CRRotatingSkin(float speed) {
+    // A spin without end, until the routine is stopped: no tween or wait to hand it to.
     for (;;) {
         transform().eulerAngles(transform().eulerAngles() +
                                 platform::Vector3(0, speed * platform::Time::deltaTime(), 0));
