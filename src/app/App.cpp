@@ -142,16 +142,11 @@ int RunApp(const Options& o) {
     Engine::hooks().pollInput = [&script, &autoplayer, &tapError] {
         script.Feed(Time::timeAsDouble(), [&tapError](const std::string& control) {
             if (!tapError.empty()) return;
-            Vector2 center;
-            if (!EventSystem::ControlCenter(control, center)) {
+            if (!EventSystem::TapControl(control)) {
                 tapError = "script: tap at " + std::to_string(Time::timeAsDouble()) + " s: no control \"" + control +
                            "\" on screen (unknown or hidden)";
                 Application::Quit();
-                return;
             }
-            Input::Move(center);
-            Input::Press();
-            Input::Release();
         });
         if (autoplayer) autoplayer->Feed();
         Input::BeginFrame();

@@ -32,9 +32,9 @@ using platform::Vector3;
 
 namespace {
 
-// The road's judging margins, kept clear of by a little.
-constexpr float kOvershootMargin = 0.05f;
-constexpr float kShortMargin = 0.15f;
+// The road's judging margins.
+constexpr float kOvershootMargin = RoadPathController::kOvershootMargin;
+constexpr float kShortMargin = RoadPathController::kShortMargin;
 // How far beyond the far edge a long road ends.
 constexpr float kLongBeyond = 2.f;
 // How long a player looks at the home screen before pressing play.
@@ -63,14 +63,7 @@ float MeshLength(const RoadPathController& road) {
 float CurrentLength(const RoadPathController& road) { return road.transform().localScale()[GrowthAxis(road)]; }
 
 // Presses and lets go on a control's centre within one frame; false when it is not on screen.
-bool Tap(const platform::GameObject* control) {
-    platform::Vector2 center;
-    if (!control || !platform::EventSystem::ControlCenter(control->name, center)) return false;
-    platform::Input::Move(center);
-    platform::Input::Press();
-    platform::Input::Release();
-    return true;
-}
+bool Tap(const platform::GameObject* control) { return control && platform::EventSystem::TapControl(control->name); }
 
 const IngameViewController* IngameView() {
     const ViewManager* views = ViewManager::Instance.get();
@@ -121,15 +114,14 @@ float Autoplayer::PlanLength(const IngameManager& level, const RoadPathControlle
     const PillarController* pillar = level.GetNewestPillarControl();
     if (!pillar) return 0;
     const int axis = GrowthAxis(road);
-    const bool right = axis == 0;
     const float start = road.transform().position()[axis];
-    const float nearEdge = (right ? pillar->GetLeftCornerPosition() : pillar->GetBackCornerPosition())[axis];
-    const float farEdge = (right ? pillar->GetRightCornerPosition() : pillar->GetForwardCornerPosition())[axis];
+    const float nearEdge = RoadPathController::NearEdge(*pillar, axis);
+    const float farEdge = RoadPathController::FarEdge(*pillar, axis);
     float squareNear = pillar->transform().position()[axis];
     float squareFar = squareNear;
     if (const CenterPillarController* square = level.GetNewestCenterPillarControl()) {
-        squareNear = (right ? square->GetLeftCornerPosition() : square->GetBackCornerPosition())[axis];
-        squareFar = (right ? square->GetRightCornerPosition() : square->GetForwardCornerPosition())[axis];
+        squareNear = RoadPathController::NearEdge(*square, axis);
+        squareFar = RoadPathController::FarEdge(*square, axis);
     }
 
     current_ = mode_ == Mode::Random ? Draw() : mode_;
@@ -170,11 +162,7 @@ float Autoplayer::PlanLength(const IngameManager& level, const RoadPathControlle
 }
 
 bool Autoplayer::TapAfter(const char* name, double wait, double now) {
-    platform::Vector2 center;
-    if (now - homeSince_ < wait - 1e-9 || !platform::EventSystem::ControlCenter(name, center)) return false;
-    platform::Input::Move(center);
-    platform::Input::Press();
-    platform::Input::Release();
+    if (now - homeSince_ < wait - 1e-9 || !platform::EventSystem::TapControl(name)) return false;
     homeSince_ = now;
     return true;
 }
@@ -186,13 +174,7 @@ bool Autoplayer::FeedRatingQuestion() {
     }
     const double now = platform::Time::timeAsDouble();
     if (ratingSince_ < 0) ratingSince_ = now;
-    platform::Vector2 center;
-    if (now - ratingSince_ >= kPanelLook - 1e-9 && platform::EventSystem::ControlCenter("DialogLater", center)) {
-        platform::Input::Move(center);
-        platform::Input::Press();
-        platform::Input::Release();
-        ratingSince_ = now;
-    }
+    if (now - ratingSince_ >= kPanelLook - 1e-9 && platform::EventSystem::TapControl("DialogLater")) ratingSince_ = now;
     return true;
 }
 
@@ -282,8 +264,7 @@ bool Autoplayer::FeedEndScreen() {
         return true;
     }
     // Claimed (or nothing to claim): once the counts are over, on to the next level, or stop.
-    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    Tolvane::RewardCoinManager* counters = services ? services->RewardCoinManager() : nullptr;
+    Tolvane::RewardCoinManager* counters = Tolvane::ServicesManager::RewardCoins();
     if (counters && counters->IsCounting()) return true;
     if (levels_ && levelsEnded_ >= *levels_) {
         platform::Application::Quit();

@@ -29,8 +29,6 @@ constexpr float kShortFallDelay = 0.2f;
 constexpr float kShortFallSpeed = 10.f;
 constexpr float kTumbleTorque = 50.f;
 
-Tolvane::ServicesManager* Services() { return Tolvane::ServicesManager::Instance.get(); }
-
 }  // namespace
 
 // --- lifecycle ---------------------------------------------------------------------------------
@@ -59,8 +57,7 @@ void PlayerController::Start() {
     SetPlayerState(Tolvane::PlayerState::Player_Prepare);
     livingLayer = gameObject().layer;
 
-    Tolvane::ServicesManager* services = Services();
-    const Tolvane::SkinContainer* skins = services ? services->Service<Tolvane::SkinContainer>() : nullptr;
+    const Tolvane::SkinContainer* skins = Tolvane::ServicesManager::Get<Tolvane::SkinContainer>();
     // The catalogue clamps the stored index, so a catalogue that shrank cannot send us past its end.
     const int index = skins ? skins->SelectedSkinIndex() : 0;
     const SkinController* skin = skins && index < static_cast<int>(skins->skinInforContainers.size())
@@ -111,9 +108,7 @@ void PlayerController::Player_Living() {
 
 void PlayerController::Player_Died() {
     SetPlayerState(Tolvane::PlayerState::Player_Died);
-    Tolvane::ServicesManager* services = Services();
-    if (Tolvane::SoundManager* sound = services ? services->SoundManager() : nullptr)
-        sound->PlayOneSound(sound->playerDied);
+    if (Tolvane::SoundManager* sound = Tolvane::ServicesManager::Sound()) sound->PlayOneSound(sound->playerDied);
     CreateScreenshot();
     // Before physics tumbles the car: a revive stands it up as it drove.
     savedAngles = transform().localEulerAngles();

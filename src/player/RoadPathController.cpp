@@ -25,23 +25,12 @@ using Tolvane::LerpType;
 
 namespace {
 
-constexpr int kAxisX = 0;
-constexpr int kAxisZ = 2;
-
 // The lean away from the target before the swing, and how long it takes.
 const Vector3 kTipBackForward(260.f, 0.f, 0.f);
 const Vector3 kTipBackRight(0.f, 0.f, 100.f);
 constexpr float kTipBackTime = 0.3f;
 // The level controller's default, for a road laid without one.
 constexpr float kDefaultPlacingSpeed = 300.f;
-// Beyond the far edge by more than this is an overshoot; short of the near edge by this or more
-// is a fall.
-constexpr float kOvershootMargin = 0.05f;
-constexpr float kShortMargin = 0.15f;
-// Ends are compared to within this, so that a road written to end exactly on a margin or on the
-// centre square's edge is judged as written, not by the rounding of its float sum. Far below what
-// one frame of growth adds.
-constexpr float kJudgeTolerance = 1e-4f;
 // A centre landing lays one coin per 2 units of road beyond the first 2.
 constexpr float kCoinSpacing = 2.f;
 constexpr float kCarWait = 0.5f;
@@ -51,7 +40,7 @@ constexpr float kHangTime = 0.3f;
 constexpr float kFallDownVelocity = -20.f;
 constexpr float kFallLimit = -20.f;
 
-Vector3 Axis(int axis) { return axis == kAxisX ? Vector3::right() : Vector3::forward(); }
+Vector3 Axis(int axis) { return axis == RoadPathController::kAxisX ? Vector3::right() : Vector3::forward(); }
 
 // The fraction a tween has done, eased.
 float Eased(LerpType type, float f) { return EasyType::MatchedLerpType(type, platform::Mathf::Clamp01(f)); }
@@ -149,9 +138,8 @@ bool RoadPathController::Judge(int axis) {
     if (!pillar || !renderer) return false;
     const platform::Bounds box = renderer->bounds();
     const float e = transform().position()[axis] + box.size()[axis];
-    const bool right = axis == kAxisX;
-    const float farEdge = (right ? pillar->GetRightCornerPosition() : pillar->GetForwardCornerPosition())[axis];
-    const float nearEdge = (right ? pillar->GetLeftCornerPosition() : pillar->GetBackCornerPosition())[axis];
+    const float farEdge = FarEdge(*pillar, axis);
+    const float nearEdge = NearEdge(*pillar, axis);
     PlayerController* player = PlayerController::Instance.get();
     auto toTheEnd = [&](bool overPillar) {
         if (!player) return;
@@ -181,9 +169,7 @@ bool RoadPathController::Judge(int axis) {
     CenterPillarController* square = newestCenterPillarControl.get();
     // Strictly inside: an end on the square's edge is a plain landing.
     const bool onSquare =
-        square &&
-        (right ? square->GetLeftCornerPosition() : square->GetBackCornerPosition())[axis] + kJudgeTolerance < e &&
-        e < (right ? square->GetRightCornerPosition() : square->GetForwardCornerPosition())[axis] - kJudgeTolerance;
+        square && NearEdge(*square, axis) + kJudgeTolerance < e && e < FarEdge(*square, axis) - kJudgeTolerance;
     if (onSquare) {
         Verdict("center");
         square->ScaleAndFadeOut();

@@ -18,6 +18,28 @@ class CenterPillarController;
 // axis, so the laid road's far end is its position plus the bounding box's size along that axis.
 class RoadPathController : public platform::Component {
 public:
+    // The verdict's lines, which the built-in player and the tests read too: an end more than
+    // kOvershootMargin beyond the target's far edge overshoots, one kShortMargin or more short
+    // of its near edge falls. Ends are compared to within kJudgeTolerance, so that a road written
+    // to end exactly on a line is judged as written, not by the rounding of its float sum; far
+    // below what one frame of growth adds.
+    static constexpr float kOvershootMargin = 0.05f;
+    static constexpr float kShortMargin = 0.15f;
+    static constexpr float kJudgeTolerance = 1e-4f;
+    // Growth axes: world x for a right road, world z for a forward one.
+    static constexpr int kAxisX = 0;
+    static constexpr int kAxisZ = 2;
+    // Where a pillar's or centre square's near and far edges lie along a growth axis: left and
+    // right for a right road, back and forward for a forward one.
+    template <class Target>
+    static float NearEdge(const Target& target, int axis) {
+        return (axis == kAxisX ? target.GetLeftCornerPosition() : target.GetBackCornerPosition())[axis];
+    }
+    template <class Target>
+    static float FarEdge(const Target& target, int axis) {
+        return (axis == kAxisX ? target.GetRightCornerPosition() : target.GetForwardCornerPosition())[axis];
+    }
+
     // Authored per template.
     Tolvane::RoadPathType roadPathType = Tolvane::RoadPathType::FORWARD_ROAD_PATH;
     platform::Ref<platform::MeshRenderer> meshRenderer;

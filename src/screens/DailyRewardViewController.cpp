@@ -46,8 +46,7 @@ void DailyRewardViewController::Awake() {
 void DailyRewardViewController::SetUp() {
     if (setUp_) return;
     setUp_ = true;
-    const Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    const Tolvane::DailyRewardManager* days = services ? services->DailyRewardManager() : nullptr;
+    const Tolvane::DailyRewardManager* days = Tolvane::ServicesManager::DailyRewards();
     board_.Start(days ? days->DailyRewardItems() : std::vector<Tolvane::DailyRewardItem>{});
 }
 

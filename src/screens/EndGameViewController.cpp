@@ -28,10 +28,7 @@ constexpr float kBottomHiddenY = -300.f;
 
 ViewManager* Views() { return ViewManager::Instance.get(); }
 
-Tolvane::RewardCoinManager* Counters() {
-    Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    return services ? services->RewardCoinManager() : nullptr;
-}
+Tolvane::RewardCoinManager* Counters() { return Tolvane::ServicesManager::RewardCoins(); }
 
 void SlideToZero(ViewManager& views, platform::RectTransform* rect, float time) {
     if (!rect) return;

@@ -15,8 +15,7 @@ void HomeManager::Start() {
     if (ViewManager* views = ViewManager::Instance.get())
         views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
 
-    const Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    const Tolvane::SkinContainer* skins = services ? services->Service<Tolvane::SkinContainer>() : nullptr;
+    const Tolvane::SkinContainer* skins = Tolvane::ServicesManager::Get<Tolvane::SkinContainer>();
     if (skins) {
         const int index = skins->SelectedSkinIndex();
         const SkinController* skin = index < static_cast<int>(skins->skinInforContainers.size())

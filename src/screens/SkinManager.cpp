@@ -29,8 +29,7 @@ void SkinManager::Start() {
     ViewManager* views = ViewManager::Instance.get();
     if (views) views->OnLoadingSceneDone(platform::SceneManager::GetActiveScene().name());
 
-    const Tolvane::ServicesManager* services = Tolvane::ServicesManager::Instance.get();
-    const Tolvane::SkinContainer* catalogue = services ? services->Service<Tolvane::SkinContainer>() : nullptr;
+    const Tolvane::SkinContainer* catalogue = Tolvane::ServicesManager::Get<Tolvane::SkinContainer>();
     const int count = catalogue ? static_cast<int>(catalogue->SkinInforContainers().size()) : 0;
     if (count > 0) {
         currentSkinIndex = std::clamp(catalogue->SelectedSkinIndex(), 0, count - 1);

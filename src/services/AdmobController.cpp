@@ -99,8 +99,7 @@ void AdmobController::Update() {
     if (interstitialClosed_.exchange(false)) RequestInterstitial();
     if (rewardedVideoClosed_.exchange(false)) {
         const bool completed = isCompletedRewardedVideo.exchange(false);
-        ServicesManager* services = ServicesManager::Instance.get();
-        if (AdManager* ads = services ? services->AdManager() : nullptr) ads->OnRewardedVideoClosed(completed);
+        if (AdManager* ads = ServicesManager::Ads()) ads->OnRewardedVideoClosed(completed);
         RequestRewardedVideo();
     }
     if (rewardedVideoFailed_.exchange(false)) {

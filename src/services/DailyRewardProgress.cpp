@@ -136,8 +136,7 @@ bool DailyRewardBoard::Claim() {
     if (day.IsClaimed() || day.TimeRemains() > 0) return false;
     // The coins, the day, the end of a pass and the next day's time are stored together.
     platform::SettingsStore::Scope claim;
-    ServicesManager* services = ServicesManager::Instance.get();
-    if (RewardCoinManager* counter = services ? services->RewardCoinManager() : nullptr)
+    if (RewardCoinManager* counter = ServicesManager::RewardCoins())
         counter->RewardTotalCoins(day.rewardedCoins, kPayDelay);
     day.SetClaimReward();
     if (currentIndex == static_cast<int>(days_.size()) - 1) {

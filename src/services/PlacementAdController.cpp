@@ -12,10 +12,7 @@ namespace {
 // While no banner is loaded, it is asked for this often.
 constexpr float kBannerRetrySeconds = 5.f;
 
-AdManager* Ads() {
-    ServicesManager* services = ServicesManager::Instance.get();
-    return services ? services->AdManager() : nullptr;
-}
+AdManager* Ads() { return ServicesManager::Ads(); }
 }  // namespace
 
 void PlacementAdController::Start() {

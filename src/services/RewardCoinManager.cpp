@@ -15,14 +15,10 @@ namespace {
 
 constexpr float kRunTime = 0.5f;
 
-CoinManager* Wallet() {
-    ServicesManager* services = ServicesManager::Instance.get();
-    return services ? services->CoinManager() : nullptr;
-}
+CoinManager* Wallet() { return ServicesManager::Coins(); }
 
 void PlayRewarded() {
-    ServicesManager* services = ServicesManager::Instance.get();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) sound->PlayOneSound(sound->rewarded);
+    if (SoundManager* sound = ServicesManager::Sound()) sound->PlayOneSound(sound->rewarded);
 }
 
 // Eased progress of one counting step, from the fraction of the run done by this frame.

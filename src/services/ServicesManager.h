@@ -45,6 +45,13 @@ public:
     static Tolvane::CoinManager* Coins() { return Instance ? Instance->CoinManager() : nullptr; }
     static Tolvane::SoundManager* Sound() { return Instance ? Instance->SoundManager() : nullptr; }
     static Tolvane::AdManager* Ads() { return Instance ? Instance->AdManager() : nullptr; }
+    static Tolvane::RewardCoinManager* RewardCoins() { return Instance ? Instance->RewardCoinManager() : nullptr; }
+    static Tolvane::DailyRewardManager* DailyRewards() { return Instance ? Instance->DailyRewardManager() : nullptr; }
+    // Any other service of the live registry by its type (the skin catalogue), or null.
+    template <class T>
+    static T* Get() {
+        return Instance ? Instance->Service<T>() : nullptr;
+    }
     static Tolvane::ShareManager* Share() { return Instance ? Instance->ShareManager() : nullptr; }
 
     void Awake() override;

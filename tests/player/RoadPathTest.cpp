@@ -12,7 +12,10 @@ namespace {
 using platform::Vector3;
 using playtest::kRoadStart;
 
-// Target pillar at z = 10 (BIG): edges 7.5 and 12.5, centre square 9.4 to 10.6.
+// Target pillar at z = 10 (BIG): edges 7.5 and 12.5, centre square 9.4 to 10.6; the margins are
+// the road's own.
+constexpr float kOver = RoadPathController::kOvershootMargin;
+constexpr float kShort = RoadPathController::kShortMargin;
 struct VerdictCase {
     const char* name;
     float end;  // z of the laid road's far end
@@ -45,11 +48,11 @@ TEST_P(RoadVerdictTest, FarEndDecidesTheVerdictItsSoundAndItsCoins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, RoadVerdictTest,
-    ::testing::Values(VerdictCase{"ExactlyMarginBeyondFarEdge", 12.55f, "landing", 1, "builtBridge"},
-                      VerdictCase{"JustPastTheMargin", 12.56f, "overshoot", 0, ""},
+    ::testing::Values(VerdictCase{"ExactlyMarginBeyondFarEdge", 12.5f + kOver, "landing", 1, "builtBridge"},
+                      VerdictCase{"JustPastTheMargin", 12.5f + kOver + 0.01f, "overshoot", 0, ""},
                       VerdictCase{"SpanningThePillarAndMore", 20.f, "overshoot", 0, ""},
-                      VerdictCase{"ExactlyMarginBeforeNearEdge", 7.35f, "short", 0, ""},
-                      VerdictCase{"JustInsideTheShortMargin", 7.36f, "landing", 1, "builtBridge"},
+                      VerdictCase{"ExactlyMarginBeforeNearEdge", 7.5f - kShort, "short", 0, ""},
+                      VerdictCase{"JustInsideTheShortMargin", 7.5f - kShort + 0.01f, "landing", 1, "builtBridge"},
                       VerdictCase{"OnTheSquaresNearEdge", 9.4f, "landing", 1, "builtBridge"},
                       VerdictCase{"OnTheSquaresFarEdge", 10.6f, "landing", 1, "builtBridge"},
                       VerdictCase{"JustInsideTheSquaresNearEdge", 9.41f, "center", 2, "builtAtCenterBridge"},
@@ -84,9 +87,9 @@ TEST_P(RightRoadVerdictTest, FarEndAlongXDecidesTheVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, RightRoadVerdictTest,
-    ::testing::Values(VerdictCase{"ExactlyMarginBeyondFarEdge", 12.55f, "landing", 1, "builtBridge"},
-                      VerdictCase{"JustPastTheMargin", 12.56f, "overshoot", 0, ""},
-                      VerdictCase{"ExactlyMarginBeforeNearEdge", 7.35f, "short", 0, ""},
+    ::testing::Values(VerdictCase{"ExactlyMarginBeyondFarEdge", 12.5f + kOver, "landing", 1, "builtBridge"},
+                      VerdictCase{"JustPastTheMargin", 12.5f + kOver + 0.01f, "overshoot", 0, ""},
+                      VerdictCase{"ExactlyMarginBeforeNearEdge", 7.5f - kShort, "short", 0, ""},
                       VerdictCase{"InsideTheSquare", 10.f, "center", 2, "builtAtCenterBridge"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,12 @@ void Input::Release() {
 }
 void Input::Move(Vector2 position) { current().position_ = position; }
 
+void Input::Tap(Vector2 position) {
+    Move(position);
+    Press();
+    Release();
+}
+
 void Input::BeginFrame() {
     Input& s = current();
     const bool wasHeld = s.held_;

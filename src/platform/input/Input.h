@@ -17,6 +17,8 @@ public:
     static void Press();
     static void Release();
     static void Move(Vector2 position);
+    // A tap within one frame: move there, press, release.
+    static void Tap(Vector2 position);
     // Engine: turns what the sources said since last frame into this frame's state.
     // A press and a release in the same frame read as a release.
     static void BeginFrame();

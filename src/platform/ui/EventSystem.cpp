@@ -128,4 +128,11 @@ bool EventSystem::ControlCenter(std::string_view name, Vector2& center) {
     return false;
 }
 
+bool EventSystem::TapControl(std::string_view name) {
+    Vector2 center;
+    if (!ControlCenter(name, center)) return false;
+    Input::Tap(center);
+    return true;
+}
+
 }  // namespace platform

@@ -27,6 +27,8 @@ public:
     // The screen centre of the active UI object named `name` (after laying out for Screen's
     // size); false when there is none or it has no area, so scripted taps can report it.
     [[nodiscard]] static bool ControlCenter(std::string_view name, Vector2& center);
+    // Taps the control's centre within this frame (Input::Tap); false when it is not on screen.
+    [[nodiscard]] static bool TapControl(std::string_view name);
 
     // Pixels the pointer must travel from the press before a drag starts.
     static constexpr float dragThreshold = 10;
