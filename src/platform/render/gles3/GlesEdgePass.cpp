@@ -37,6 +37,16 @@ int GlesRenderer::Impl::PostPass(int width, int height) {
         calls += DrawEdges(sceneWidth, sceneHeight, flipY);
         shown = smoothColor;
     }
+    if (!Ready(scale)) {
+        // No program for the filtered copy: the driver's own scaling blit, slower.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shown == smoothColor ? smoothFbo : postFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, flipY ? height : 0, width, flipY ? 0 : height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        return calls;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

@@ -54,6 +54,7 @@ bool GlesRenderer::Impl::BeginBackground(const Material* backgroundMat, const Ca
 // The post pass's texture filled with the gradient through the target that has no depth; the
 // scene then goes over it.
 int GlesRenderer::Impl::SkyFill() {
+    if (!Ready(skyFill)) return 0;
     glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -73,6 +74,7 @@ int GlesRenderer::Impl::SkyFill() {
 
 // The gradient where no opaque mesh is: depth-tested on the far plane, writing no depth.
 int GlesRenderer::Impl::SkyPass() {
+    if (!Ready(background)) return 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

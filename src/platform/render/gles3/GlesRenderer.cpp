@@ -43,6 +43,21 @@ bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
 
 }  // namespace gles
 
+bool GlesRenderer::Impl::Ready(Program& p) {
+    if (p.id) return true;
+    if (p.failed || !p.vs) return false;
+    std::string error;
+    if (!Link(p, p.vs, p.fs, error)) {
+        p.failed = true;
+        return false;
+    }
+    if (const GLint scene = glGetUniformLocation(p.id, "uScene"); scene >= 0) {
+        glUseProgram(p.id);
+        glUniform1i(scene, 0);
+    }
+    return true;
+}
+
 GlesRenderer::GlesRenderer() : impl_(std::make_unique<Impl>()) {}
 GlesRenderer::~GlesRenderer() = default;
 
@@ -82,16 +97,27 @@ double GlesRenderer::uiCoveredPixels() const { return impl_->ui.coveredPixels();
 
 bool GlesRenderer::Init(std::string& error) {
     Impl& s = *impl_;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    bool software = false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        software = software || name.find(soft) != std::string::npos;
+    // Each link costs the start a few milliseconds: the sky of the path this GPU takes and the
+    // scaled copy are made when first drawn.
+    s.background.vs = kBackgroundVS;
+    s.background.fs = kBackgroundFS;
+    s.skyFill.vs = kSkyFillVS;
+    s.skyFill.fs = kSkyFillFS;
+    s.scale.vs = kScaleVS;
+    s.scale.fs = kScaleFS;
     if (!Link(s.mesh, kMeshVS, kFogFS, error)) return false;
     if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
-    if (!Link(s.background, kBackgroundVS, kBackgroundFS, error)) return false;
     if (!Link(s.edge, kEdgeVS, kEdgeFS, error)) return false;
-    if (!Link(s.skyFill, kSkyFillVS, kSkyFillFS, error)) return false;
-    if (!Link(s.scale, kScaleVS, kScaleFS, error)) return false;
-    for (const Program* p : {&s.edge, &s.scale}) {
-        glUseProgram(p->id);
-        glUniform1i(glGetUniformLocation(p->id, "uScene"), 0);
-    }
+    if (!Link(software ? s.skyFill : s.background, software ? kSkyFillVS : kBackgroundVS,
+              software ? kSkyFillFS : kBackgroundFS, error))
+        return false;
+    glUseProgram(s.edge.id);
+    glUniform1i(glGetUniformLocation(s.edge.id, "uScene"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &s.emptyVao);
     glGenVertexArrays(1, &s.edgeVao);
@@ -118,11 +144,6 @@ bool GlesRenderer::Init(std::string& error) {
     s.simpleIndices.reserve(12288);
     s.meshes.reserve(256);
 
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string name = renderer ? renderer : "";
-    bool software = false;
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
-        software = software || name.find(soft) != std::string::npos;
     s.autoSamples = software ? 0 : 4;
     s.autoPostAa = software;
     s.viaTexture = software;
@@ -150,6 +171,10 @@ void GlesRenderer::Shutdown() {
     glDeleteProgram(s.edge.id);
     glDeleteProgram(s.skyFill.id);
     glDeleteProgram(s.scale.id);
+    for (Program* p : {&s.mesh, &s.simple, &s.background, &s.edge, &s.skyFill, &s.scale}) {
+        p->id = 0;
+        p->failed = false;
+    }
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteVertexArrays(1, &s.edgeVao);
     s.edgeVbo.Shutdown();

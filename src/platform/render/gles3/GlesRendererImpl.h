@@ -73,6 +73,11 @@ struct EdgeVertex {
 
 struct Program {
     GLuint id = 0;
+    // Made when first drawn with (Impl::Ready) where a frame may not need it; given up on for
+    // good if the driver refuses it.
+    const char* vs = nullptr;
+    const char* fs = nullptr;
+    bool failed = false;
     GLint viewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, opaque = -1;
     GLint bgTop = -1, bgBottom = -1, viewportH = -1, fog = -1, texel = -1, flipY = -1, flipH = -1, screen = -1;
     GLint dim = -1, flip = -1, outFlip = -1, outFlipH = -1;
@@ -167,6 +172,7 @@ struct GlesRenderer::Impl {
     int EffectsPass();
     void BlendFunc() const;
 
+    bool Ready(gles::Program& p);
     uint32_t Upload(MeshRenderer& r);
     void CollectGarbage();
     void SetShared(const gles::Program& p) const;
