@@ -330,6 +330,16 @@ def home(page):
     time.sleep(1.5)
 
 
+SOUND = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+
+
+def sound_becomes(page, state):
+    deadline = time.time() + 5
+    while page.evaluate(SOUND) != state and time.time() < deadline:
+        time.sleep(0.1)
+    return page.evaluate(SOUND)
+
+
 def play_by_touch(page, shots=None):
     """Home -> PLAY -> the free environment -> a level, and one held touch; by real touches."""
     x, y = page.control("PlayButton")
@@ -377,10 +387,22 @@ def run_test(folder, desktop):
         started = first_frame(page)
         print("web: first frame %.0f ms after the page was asked for" % started)
         first_level = shown_level(page)
+        untouched = page.evaluate(SOUND)
         home(page)
         home_shot = page.screenshot(os.path.join(work, "web-home.png"))
         verdict = play_by_touch(page)
         print("web: a held touch laid a road: verdict %s" % verdict.get("kind"))
+        sound = (untouched, sound_becomes(page, "running"))
+        print("web: sound %s before the first touch, %s after the touches" % sound)
+        if sound != ("suspended", "running"):
+            failures.append("the sound did not start with the touches (%s, then %s)" % sound)
+        # The page hidden (as the browser says it when the player switches away): sound stops.
+        page.evaluate("Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                      "document.dispatchEvent(new Event('visibilitychange'))")
+        hidden_sound = sound_becomes(page, "suspended")
+        print("web: sound %s while the page is hidden" % hidden_sound)
+        if hidden_sound != "suspended":
+            failures.append("the sound went on while the page was hidden (%s)" % hidden_sound)
         if page.errors:
             failures.append("page errors: %s" % page.errors)
 

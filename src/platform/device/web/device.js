@@ -28,7 +28,22 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
   tolvane_watch_page: function() {
-    const tell = (hidden) => Module._TolvanePageHidden(hidden ? 1 : 0);
+    const sound = () => Module['SDL2'] && Module['SDL2'].audioContext;
+    // Browsers keep sound suspended until the player touches the page, and a touch counts only
+    // as it ends (touchstart does not, and the game takes the touch before the browser makes a
+    // mouse click of it): sound starts when the first touch ends.
+    const wake = () => {
+      const context = sound();
+      if (context && context.state === 'suspended' && document.visibilityState !== 'hidden')
+        context.resume().catch(() => {});
+    };
+    ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach((name) => document.addEventListener(name, wake, true));
+    const tell = (hidden) => {
+      const context = sound();
+      if (context && hidden) context.suspend().catch(() => {});
+      if (context && !hidden && (!navigator.userActivation || navigator.userActivation.hasBeenActive)) wake();
+      Module._TolvanePageHidden(hidden ? 1 : 0);
+    };
     document.addEventListener('visibilitychange', () => tell(document.visibilityState === 'hidden'));
     window.addEventListener('pagehide', () => tell(true));
     window.addEventListener('pageshow', () => tell(document.visibilityState === 'hidden'));
