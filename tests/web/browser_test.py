@@ -7,8 +7,10 @@
     browser_test.py bench BUILD_WEB [FRAMES]          level frames and the start, measured
 
 The test: the page loads without a page error; a real touch on PLAY and on the free
-environment starts a level; a held touch lays a road (the game judges it); an autoplayed level
-reaches its claim; a second visit shows the level it saved; Home looks like the desktop's Home.
+environment starts a level; a held touch lays a road (the game judges it); sound starts with
+the touches and stops while the page is hidden; an autoplayed level reaches its claim; a second
+visit shows the level it saved; the page can be installed and starts again with the server
+gone; Home looks like the desktop's Home.
 Exit status 0 when all of it holds, 1 naming what did not.
 """
 import base64
@@ -418,11 +420,29 @@ def run_test(folder, desktop):
         if first_level != "LEVEL: 1" or second_level != "LEVEL: 2":
             failures.append("the saved level did not come back: %r, then %r" % (first_level, second_level))
 
+        # Installable, and playable with the network gone once it has been opened.
+        page.visit(base + "index.html?args=--trace")
+        first_frame(page)
+        page.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        problems = page.b.page("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        print("web: installability errors: %s" % ([p.get("errorId") for p in problems] or "none"))
+        if problems:
+            failures.append("the page cannot be installed: %s" % [p.get("errorId") for p in problems])
+        server.shutdown()
+        server.server_close()
+        page.visit(base + "index.html?args=--trace")
+        first_frame(page)
+        page.wait_event("Home offline", event="view", name="HomeView")
+        print("web: with the server gone the page started again from its offline copy")
+
         # Home beside the desktop's, drawn at the same size.
         shot = os.path.join(work, "desktop-home.png")
         data = os.path.join(work, "desktop-data")
-        subprocess.run([desktop, "--headless", "--seed", "1", "--data-dir", data, "--window", "540x960",
-                        "--screenshot", "2:" + shot, "--seconds", "2.1"], check=True, stdout=subprocess.DEVNULL)
+        run = subprocess.run([desktop, "--headless", "--seed", "1", "--data-dir", data, "--window", "540x960",
+                              "--screenshot", "2:" + shot, "--seconds", "2.1"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            raise Failure("the desktop's Home picture: %s exited %d: %s" % (desktop, run.returncode, run.stderr))
         with open(shot, "rb") as f:
             mean, worst = compare(read_png(home_shot), read_png(f.read()))
         print("web: Home against the desktop's: mean block difference %.1f, worst %.1f (of 255)" % (mean, worst))
@@ -433,7 +453,6 @@ def run_test(folder, desktop):
         failures.append(str(e))
     finally:
         browser.close()
-        server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
     for f in failures:
         print("web test: FAILED: " + f, file=sys.stderr)

@@ -28,12 +28,16 @@ public:
     // safe against another thread.
     template <class F>
     void Deliver(F&& callback) {
+#if TOLVANE_WEB
+        callback();  // the web build has no threads
+#else
         if (settings_.callbackThread) {
             std::thread t(std::forward<F>(callback));
             t.join();
         } else {
             callback();
         }
+#endif
     }
 
 private:
