@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/RoadPathController.h"
+#include "screens/CoinFlyController.h"
 #include "screens/EndGameViewController.h"
 #include "screens/IngameViewController.h"
 #include "screens/PlayingViewController.h"
@@ -296,6 +297,54 @@ TEST_F(IngameScreensTest, BottomRowLeadsOnWithoutTouchingTheTotal) {
         EXPECT_EQ(platform::SceneManager::GetActiveScene().name(), *c.target ? c.target : "Ingame");
         EXPECT_EQ(Coins().TotalCoins(), 340);
     }
+}
+
+TEST(CoinFlight, LeavesFromArrivesAtAndBowsOutInBetween) {
+    const platform::Vector2 from(0, 0), to(400, 300);
+    EXPECT_EQ(CoinFlyController::FlightPoint(from, to, 100, 0), from);
+    EXPECT_EQ(CoinFlyController::FlightPoint(from, to, 100, 1), to);
+    const platform::Vector2 mid = CoinFlyController::FlightPoint(from, to, 100, 0.5f);
+    // Half way along the line, 100 off it to its left; the other way for a negative arc.
+    EXPECT_NEAR(mid.x, 200 - 60, 1e-3f);
+    EXPECT_NEAR(mid.y, 150 + 80, 1e-3f);
+    const platform::Vector2 other = CoinFlyController::FlightPoint(from, to, -100, 0.5f);
+    EXPECT_NEAR(other.x, 200 + 60, 1e-3f);
+    EXPECT_NEAR(other.y, 150 - 80, 1e-3f);
+}
+
+// The claim's coins fly from the panel to the counter while the total counts, and only then;
+// the flight changes nothing the counters do.
+TEST_F(IngameScreensTest, ClaimedCoinsFlyFromThePanelToTheCounterWhileItCounts) {
+    IngameManager* level = StartLevel("");
+    Coins().TotalCoins(340);
+    Coins().AddCollectedCoins(12);
+    level->CompletedLevel();
+    RunUntil(Now(), 2.2);
+    auto* fly = End().gameObject().GetComponentInChildren<CoinFlyController>();
+    ASSERT_NE(fly, nullptr);
+    ASSERT_FALSE(fly->coins.empty());
+    EXPECT_FALSE(fly->Flying()) << "nothing flies before the claim";
+    for (const auto& c : fly->coins) EXPECT_FALSE(c->gameObject().activeSelf());
+    const platform::Vector2 to = fly->toTrans->screenRect().center();
+    ASSERT_TRUE(Tap("ClaimButton"));
+    const double claimed = Now();
+    bool flew = false;
+    float lastDistance = 1e9f;
+    while (Now() - claimed < 1.5) {
+        Frame();
+        const platform::RectTransform* first = fly->coins.front().get();
+        if (!first->gameObject().activeInHierarchy()) continue;
+        flew = true;
+        EXPECT_LT(Coins().DisplayedTotalCoins(), 352) << "in the air while the total counts";
+        // The first coin closes in on the counter.
+        const float d = platform::Vector2::Distance(first->screenRect().center(), to);
+        EXPECT_LT(d, lastDistance + 1.f);
+        lastDistance = d;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_FALSE(fly->Flying());
+    for (const auto& c : fly->coins) EXPECT_FALSE(c->gameObject().activeSelf()) << "all landed";
+    EXPECT_EQ(Coins().DisplayedTotalCoins(), 352);
 }
 
 TEST_F(IngameScreensTest, ClaimBanksTheRunAndWaitsForADoublingToEndBeforeItCanBePressed) {

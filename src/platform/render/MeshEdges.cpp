@@ -70,10 +70,17 @@ void MeshEdges::Build(const Mesh& mesh, std::vector<Edge>& out) {
             if (corner[idx[face * 3 + k]] == welded) return v[idx[face * 3 + k]].position;
         return Vector3{};
     };
-    auto sameLook = [&](uint32_t f, uint32_t g) {
-        const Color& a = v[idx[f * 3]].color;
-        const Color& b = v[idx[g * 3]].color;
-        return Vector3::Dot(normal[f], normal[g]) > 0.9999f && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    auto colourAt = [&](uint32_t face, uint32_t welded) {
+        for (int k = 0; k < 3; ++k)
+            if (corner[idx[face * 3 + k]] == welded) return v[idx[face * 3 + k]].color;
+        return Color{};
+    };
+    auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    // The colours along the edge on either side: a face of one colour meeting another shows the
+    // edge, a colour running smoothly across it (a soft shadow's rings) does not.
+    auto sameLook = [&](uint32_t f, uint32_t g, uint32_t lo, uint32_t hi) {
+        return Vector3::Dot(normal[f], normal[g]) > 0.9999f && same(colourAt(f, lo), colourAt(g, lo)) &&
+               same(colourAt(f, hi), colourAt(g, hi));
     };
     for (size_t i = 0; i < sides.size();) {
         size_t j = i + 1;
@@ -82,7 +89,7 @@ void MeshEdges::Build(const Mesh& mesh, std::vector<Edge>& out) {
         const Vector3 a = at(f, sides[i].lo), b = at(f, sides[i].hi);
         if (j - i == 2) {
             const uint32_t g = sides[i + 1].face;
-            if (!sameLook(f, g)) out.push_back({a, b, normal[f], normal[g]});
+            if (!sameLook(f, g, sides[i].lo, sides[i].hi)) out.push_back({a, b, normal[f], normal[g]});
         } else {
             // Open, or where more than two faces meet (parts touching): each face on its own.
             for (size_t k = i; k < j; ++k) out.push_back({a, b, normal[sides[k].face], {}});

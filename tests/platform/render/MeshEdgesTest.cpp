@@ -51,6 +51,11 @@ TEST(MeshEdges, KeepsCreasesAndOpenEdgesButNotTheSeamsOfFlatFaces) {
          },
          5,
          {}},
+        // A colour running smoothly from the middle out shows no ring, only the open rim.
+        {"soft disc",
+         [](Mesh& m) { m.AddDisc({}, 1, 8, Color(0, 0, 0, 0.5f), Color(0, 0, 0, 0)); },
+         8,
+         {{{0, 5, 0}, 8}}},
     };
     MeshEdges builder;
     for (const Case& c : cases) {
