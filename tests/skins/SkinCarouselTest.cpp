@@ -390,7 +390,6 @@ TEST_F(ScrollviewSnapTest, AReleaseGlidesToTheNearestWholeItemHalvesToEven) {
         ASSERT_EQ(platform::NullAudio::calls().size(), 1u);
         EXPECT_EQ(platform::NullAudio::calls()[0].clip, "tick");
         platform::Destroy(&views->gameObject());
-        ViewManager::Instance = nullptr;
     }
 }
 
