@@ -16,15 +16,17 @@
 // the loading screen between them, as a player spends most frames, 2 one hold that falls short
 // and nothing after it: only the frames of the end screen that follows count, from a second
 // after it came up (its buttons grown in). Reports median and 99th percentile frame time,
-// the draw calls per frame and the heap allocations per frame after the first 120 frames:
-// `new_per_frame` counts operator new, which only C++ code calls (ours; the GL driver and X11
-// are C and allocate with malloc), `malloc_per_frame` every malloc of the process including
-// the driver's, for comparison. `cpu_median_ms` is the CPU time the whole process (the
-// rasteriser's threads with it) spends on a frame, which other work on a shared machine moves
-// less than the wall time. Frame times on two cores: `taskset -c 0,1 xvfb-run ...`.
-// The frames are the same in every run (a scene scaled by timing aside): TOLVANE_BENCH_FRAMES=PREFIX writes frames 100
-// (the level) and 300 (a screen over it) of each case as PREFIX-aa-w-h-frame.png, for pictures of two builds side by
-// side. BM_Floor: what every frame pays whatever it shows, a clear and the swap, at that size.
+// the draw calls per frame (`ui_draw_calls` the UI's share) and the heap allocations per
+// frame after the first 120 frames: `new_per_frame` counts operator new, which only C++ code
+// calls (ours; the GL driver and X11 are C and allocate with malloc), `malloc_per_frame` every
+// malloc of the process including the driver's, for comparison. `cpu_median_ms` is the CPU
+// time the whole process (the rasteriser's threads with it) spends on a frame, which other
+// work on a shared machine moves less than the wall time. Frame times on two cores:
+// `taskset -c 0,1 xvfb-run ...`. The frames are the same in every run (a scene scaled by
+// timing aside): TOLVANE_BENCH_FRAMES=PREFIX writes frames 100 (the level) and 300 (a screen
+// over it) of each case as PREFIX-aa-w-h-frame.png, for pictures of two builds side by side.
+//
+// BM_Floor: what every frame pays whatever it shows, a clear and the swap, at that size.
 // BM_FirstInteractiveFrame: starts the real program, `tolvane --frames 1`, which opens the
 // window, loads and checks all content, builds the first scene, draws it, shows it and quits;
 // the wall time from spawning to its exit bounds the time to the first interactive frame.
@@ -183,7 +185,7 @@ void BM_LevelFrame(benchmark::State& state) {
     frameMs.reserve(1 << 16);
     cpuMs.reserve(1 << 16);
     const char* framesPrefix = std::getenv("TOLVANE_BENCH_FRAMES");
-    long long calls = 0, maxCalls = 0, frames = 0;
+    long long calls = 0, maxCalls = 0, frames = 0, uiCalls = 0;
     constexpr long long kWarmFrames = 120;
 #ifdef TOLVANE_BENCH_RENDER_SCALE
     // As the game picks, the scene's size too is chosen by the time frames take, as a window does.
@@ -224,6 +226,7 @@ void BM_LevelFrame(benchmark::State& state) {
             cpuMs.push_back(ProcessCpuMs() - cpu0);
         }
         calls += RenderWorld::drawCalls();
+        uiCalls += renderer.uiDrawCalls();
         maxCalls = std::max<long long>(maxCalls, RenderWorld::drawCalls());
         ++frames;
     }
@@ -236,6 +239,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
     state.counters["draw_calls"] = frames ? static_cast<double>(calls) / static_cast<double>(frames) : 0;
     state.counters["draw_calls_max"] = static_cast<double>(maxCalls);
+    state.counters["ui_draw_calls"] = frames ? static_cast<double>(uiCalls) / static_cast<double>(frames) : 0;
     state.counters["samples"] = renderer.multisample();
     state.counters["post_aa"] = PostPass(renderer);
     state.counters["width"] = width;
