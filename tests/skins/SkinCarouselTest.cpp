@@ -13,11 +13,13 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "screens/ScreensTestKit.h"
 #include "screens/SkinManager.h"
+#include "screens/SkinPagerController.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "skins/ScrollviewSnap.h"
@@ -225,6 +227,31 @@ TEST_F(SkinCarouselTest, ADragOverAFrameWithoutTimeWaitsInsteadOfSendingTheRowTo
     SnapOut();
     for (float z : Zs()) EXPECT_TRUE(std::isfinite(z));
     EXPECT_FALSE(carousel->IsSnaping());
+}
+
+// Under the middle skin its name and the page dots follow the row: the selected skin's at the
+// opening, the next one's as soon as a swipe brings it nearest the middle.
+TEST_F(SkinCarouselTest, TheNameAndThePageDotsFollowTheSkinInTheMiddle) {
+    Open(2, 0, {"SKIN_PICKUP"});
+    auto* pager = screen->gameObject().GetComponentInChildren<SkinPagerController>();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->dots.size(), 6u);
+    ASSERT_EQ(pager->skinNames.size(), 6u);
+    auto check = [&](int middle) {
+        EXPECT_EQ(pager->Shown(), middle);
+        EXPECT_EQ(pager->nameTxt->text(), pager->skinNames[static_cast<size_t>(middle)]);
+        for (int i = 0; i < 6; ++i) {
+            const auto& dot = pager->dots[static_cast<size_t>(i)];
+            EXPECT_EQ(dot->color == pager->currentDotColor, i == middle) << "dot " << i;
+            EXPECT_EQ(dot->transform().localScale().x, i == middle ? pager->currentDotScale : 1.f) << "dot " << i;
+        }
+    };
+    check(2);
+    SwipeLeft(10, 60);  // toward the next skin: it is nearest the middle while the row still snaps
+    ASSERT_TRUE(carousel->IsSnaping());
+    check(3);
+    SnapOut();
+    check(3);
 }
 
 TEST_F(SkinCarouselTest, ASnapTakesItsTimeAndTouchWaitsForIt) {
