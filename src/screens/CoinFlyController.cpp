@@ -24,7 +24,7 @@ Vector2 CoinFlyController::FlightPoint(Vector2 from, Vector2 to, float arc, floa
     const float e = f * f * (3 - 2 * f);  // slow away, quick in the middle, settling in
     const Vector2 d = to - from;
     const float len = std::max(d.magnitude(), 1e-3f);
-    const Vector2 side(-d.y / len, d.x / len);
+    const Vector2 side{-d.y / len, d.x / len};
     return from + d * e + side * (arc * 4 * f * (1 - f));
 }
 
