@@ -9,7 +9,7 @@ endif()
 set(web_prefix "${TOLVANE_WEB_PREFIX}")
 
 add_compile_options(-Wall -Wextra -ffunction-sections -fdata-sections -fexceptions)
-# libc++ 13 knows coroutines only in their technical-specification form.
+# libc++ 13 knows coroutines only in their experimental form (-fcoroutines-ts).
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts> $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_compile_definitions(TOLVANE_WINDOW=1 TOLVANE_WEB=1 TOLVANE_ASSETS_DIR="/assets")
 

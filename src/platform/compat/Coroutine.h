@@ -1,5 +1,5 @@
 #pragma once
-// The coroutine library. libc++ 13 (the web's) has it only in its technical-specification form,
+// The coroutine library. libc++ 13 (the web's) has it only in its experimental form,
 // under std::experimental; the names the engine uses are brought into std from there.
 #if __has_include(<coroutine>)
 #include <coroutine>
