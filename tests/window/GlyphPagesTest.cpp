@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "WindowTestKit.h"
-#include "platform/content/Content.h"
-#include "platform/content/ContentError.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/sdl/SdlWindow.h"
@@ -75,18 +73,7 @@ protected:
         renderer_.postAntialias(false);
         opened_ = true;
         engine_.emplace();
-        screen_ = Screen();
-        SceneManager::SetBuilder([this](const std::string&, Scene& into, int&, int, bool& finished, std::string& err) {
-            try {
-                Content::BuildFromText("scenes/Ui.json", std::string(R"({"objects": )") + screen_ + "}", into);
-            } catch (const ContentError& e) {
-                err = e.what();
-                return false;
-            }
-            finished = true;
-            return true;
-        });
-        ASSERT_TRUE(SceneManager::LoadNow("Ui", error)) << error;
+        ASSERT_TRUE(windowtest::LoadUiObjects(Screen(), error)) << error;
         ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
     }
     void TearDown() override {
@@ -134,7 +121,6 @@ protected:
     GlesRenderer renderer_;
     bool opened_ = false;
     std::optional<Engine> engine_;
-    std::string screen_;
 };
 
 // At 2160 x 3840 the glyphs of one screen are more than the shared page holds; at 1080 x 1920

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "WindowTestKit.h"
-#include "platform/content/Content.h"
-#include "platform/content/ContentError.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -72,17 +70,7 @@ protected:
         renderer_.postAntialias(false);  // exact pixels
         opened_ = true;
         engine_.emplace();
-        SceneManager::SetBuilder([](const std::string&, Scene& into, int&, int, bool& finished, std::string& err) {
-            try {
-                Content::BuildFromText("scenes/Ui.json", std::string(R"({"objects": )") + kScreen + "}", into);
-            } catch (const ContentError& e) {
-                err = e.what();
-                return false;
-            }
-            finished = true;
-            return true;
-        });
-        ASSERT_TRUE(SceneManager::LoadNow("Ui", error)) << error;
+        ASSERT_TRUE(windowtest::LoadUiObjects(kScreen, error)) << error;
         ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
     }
     void TearDown() override {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Content.h"
+#include "platform/content/ContentError.h"
+#include "platform/core/SceneManager.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/math/Color.h"
 #include "platform/render/gles3/GlesRenderer.h"
@@ -111,6 +114,24 @@ inline Picture DrawPicture(platform::SdlWindow& window, platform::GlesRenderer& 
     EXPECT_TRUE(renderer.ReadPixels(p.width, p.height, p.rgb, error)) << error;
     window.Swap();
     return p;
+}
+
+// Makes `objects` (a JSON list of UI objects) the live scene; false with `error` set when it
+// does not load.
+inline bool LoadUiObjects(const std::string& objects, std::string& error) {
+    const std::string text = std::string(R"({"objects": )") + objects + "}";
+    platform::SceneManager::SetBuilder(
+        [text](const std::string&, platform::Scene& into, int&, int, bool& finished, std::string& err) {
+            try {
+                platform::Content::BuildFromText("scenes/Ui.json", text, into);
+            } catch (const platform::ContentError& e) {
+                err = e.what();
+                return false;
+            }
+            finished = true;
+            return true;
+        });
+    return platform::SceneManager::LoadNow("Ui", error);
 }
 
 }  // namespace windowtest
