@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "FuzzKit.h"
+#include "platform/content/ContentDocument.h"
 #include "platform/content/ContentError.h"
-#include "platform/content/ContentParse.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderAssets.h"
 
@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Engine engine;
     const std::string label = "meshes/fuzz.json";
     try {
-        const Json doc = ParseContent(label, fuzzkit::Text(data, size));
-        if (!doc.is_object() || !doc.contains("meshes") || !doc["meshes"].is_object()) return 0;
-        for (auto it = doc["meshes"].begin(); it != doc["meshes"].end(); ++it) {
+        const ContentDocument doc = ContentDocument::Parse(label, fuzzkit::Text(data, size));
+        const ContentValue meshes = doc.root()["meshes"];
+        if (!meshes.IsObject()) return 0;
+        for (auto it = meshes.begin(); it != meshes.end(); ++it) {
             LoadContext ctx;
             ctx.file = label;
             ctx.object = it.key();

@@ -13,13 +13,13 @@ public:
 template <>
 struct FieldCodec<AudioClipPtr> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, AudioClipPtr& v, LoadContext& ctx) {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    static void Read(ContentValue j, AudioClipPtr& v, LoadContext& ctx) {
+        if (j.IsNull() || (j.IsString() && j.String().empty())) {
             v = nullptr;
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected a sound file path");
-        v = AudioAssets::Load(j.get<std::string>(), ctx);
+        if (!j.IsString()) ctx.Fail("expected a sound file path");
+        v = AudioAssets::Load(j.String(), ctx);
     }
 };
 

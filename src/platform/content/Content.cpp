@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/content/ContentDocument.h"
 #include "platform/content/ContentParse.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
@@ -68,22 +69,21 @@ public:
     Builder(Scene& scene, LoadContext& ctx) : scene_(scene), ctx_(ctx) {}
 
     // `depth` counts this object: 1 for a root.
-    void Object(const Json& j, Transform* parent, const std::string& parentPath, int depth) {
-        if (!j.is_object()) ctx_.Fail("an object entry must be a JSON object");
-        const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    void Object(ContentValue j, Transform* parent, const std::string& parentPath, int depth) {
+        if (!j.IsObject()) ctx_.Fail("an object entry must be a JSON object");
+        const ContentValue nameValue = j["name"], templateValue = j["template"];
+        const std::string name = nameValue.IsString() ? nameValue.String() : "";
         // An unnamed template instance goes by the template's name, in messages as in the scene.
-        const std::string shown = name.empty() && j.contains("template") && j["template"].is_string()
-                                      ? j["template"].get<std::string>()
-                                      : name;
+        const std::string shown = name.empty() && templateValue.IsString() ? templateValue.String() : name;
         const std::string path = parentPath.empty() ? shown : parentPath + "/" + shown;
         ctx_.object = path.empty() ? "(unnamed)" : path;
         ctx_.path.clear();
 
         GameObject* go = nullptr;
-        if (j.contains("template")) {
+        if (templateValue.Exists()) {
             FieldPathScope scope(ctx_, "template");
-            if (!j["template"].is_string()) ctx_.Fail("expected a template name");
-            const std::string tname = j["template"].get<std::string>();
+            if (!templateValue.IsString()) ctx_.Fail("expected a template name");
+            const std::string& tname = templateValue.String();
             GameObject* proto = Content::Template(tname);
             if (!proto) ctx_.Fail("\"" + tname + "\" names no template");
             if (const int height = Height(proto->transform()); depth + height - 1 > kMaxObjectDepth)
@@ -105,59 +105,60 @@ public:
         }
         static const char* kKeys[] = {"name",     "template", "tag",   "layer",      "active",
                                       "position", "rotation", "scale", "components", "children"};
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
+        for (auto it = j.begin(), end = j.end(); it != end; ++it) {
+            const std::string& key = it.key();
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
                 std::end(kKeys)) {
-                FieldPathScope scope(ctx_, it.key());
+                FieldPathScope scope(ctx_, key);
                 ctx_.Fail("unknown field");
             }
         }
-        if (j.contains("tag")) {
+        if (const ContentValue v = j["tag"]; v.Exists()) {
             FieldPathScope scope(ctx_, "tag");
-            FieldCodec<std::string>::Read(j["tag"], go->tag, ctx_);
+            FieldCodec<std::string>::Read(v, go->tag, ctx_);
         }
-        if (j.contains("layer")) {
+        if (const ContentValue v = j["layer"]; v.Exists()) {
             FieldPathScope scope(ctx_, "layer");
-            FieldCodec<int>::Read(j["layer"], go->layer, ctx_);
+            FieldCodec<int>::Read(v, go->layer, ctx_);
         }
-        if (j.contains("active")) {
+        if (const ContentValue v = j["active"]; v.Exists()) {
             FieldPathScope scope(ctx_, "active");
             bool active = true;
-            FieldCodec<bool>::Read(j["active"], active, ctx_);
+            FieldCodec<bool>::Read(v, active, ctx_);
             go->SetActive(active);
         }
-        if (j.contains("position")) {
+        if (const ContentValue v = j["position"]; v.Exists()) {
             FieldPathScope scope(ctx_, "position");
             Vector3 p;
-            FieldCodec<Vector3>::Read(j["position"], p, ctx_);
+            FieldCodec<Vector3>::Read(v, p, ctx_);
             go->transform().localPosition(p);
         }
-        if (j.contains("rotation")) {
+        if (const ContentValue v = j["rotation"]; v.Exists()) {
             FieldPathScope scope(ctx_, "rotation");
             Vector3 e;
-            FieldCodec<Vector3>::Read(j["rotation"], e, ctx_);
+            FieldCodec<Vector3>::Read(v, e, ctx_);
             go->transform().localEulerAngles(e);
         }
-        if (j.contains("scale")) {
+        if (const ContentValue v = j["scale"]; v.Exists()) {
             FieldPathScope scope(ctx_, "scale");
             Vector3 s;
-            FieldCodec<Vector3>::Read(j["scale"], s, ctx_);
+            FieldCodec<Vector3>::Read(v, s, ctx_);
             go->transform().localScale(s);
         }
-        if (j.contains("components")) {
-            const Json& list = j["components"];
-            if (!list.is_array()) {
+        if (const ContentValue list = j["components"]; list.Exists()) {
+            if (!list.IsArray()) {
                 FieldPathScope scope(ctx_, "components");
                 ctx_.Fail("expected a list");
             }
             for (size_t i = 0; i < list.size(); ++i) {
-                const Json& cj = list[i];
+                const ContentValue cj = list[i];
+                const ContentValue typeValue = cj["type"];
                 ctx_.path.clear();
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                if (!cj.IsObject() || !typeValue.IsString()) {
                     FieldPathScope scope(ctx_, "components[" + std::to_string(i) + "].type");
                     ctx_.Fail("a component needs a \"type\"");
                 }
-                const std::string type = cj["type"].get<std::string>();
+                const std::string& type = typeValue.String();
                 const RegisteredComponent* entry = ComponentRegistry::Find(type);
                 if (!entry || !entry->type->create) {
                     FieldPathScope scope(ctx_, "components[" + std::to_string(i) + "].type");
@@ -169,9 +170,8 @@ public:
                 loaded_.push_back({c, entry, ctx_.object, ctx_.file});
             }
         }
-        if (j.contains("children")) {
-            const Json& list = j["children"];
-            if (!list.is_array()) {
+        if (const ContentValue list = j["children"]; list.Exists()) {
+            if (!list.IsArray()) {
                 FieldPathScope scope(ctx_, "children");
                 ctx_.Fail("expected a list");
             }
@@ -179,7 +179,7 @@ public:
                 FieldPathScope scope(ctx_, "children");
                 ctx_.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             }
-            for (const Json& child : list) Object(child, &go->transform(), path, depth + 1);
+            for (size_t i = 0; i < list.size(); ++i) Object(list[i], &go->transform(), path, depth + 1);
         }
     }
 
@@ -218,14 +218,14 @@ void Check(std::vector<Loaded>& loaded, LoadContext& ctx) {
     ctx.path.clear();
 }
 
-void BuildJson(const std::string& label, const Json& doc, const char* listKey, Scene& into) {
-    if (!doc.is_object() || !doc.contains(listKey) || !doc[listKey].is_array())
-        throw ContentError(label, "", listKey, "expected a list of objects");
+void BuildDocument(const std::string& label, ContentValue doc, const char* listKey, Scene& into) {
+    const ContentValue list = doc[listKey];
+    if (!list.IsArray()) throw ContentError(label, "", listKey, "expected a list of objects");
     LoadContext ctx;
     ctx.file = label;
     Guarded(ctx, [&] {
         Builder b(into, ctx);
-        for (const Json& o : doc[listKey]) b.Object(o, nullptr, "", 1);
+        for (size_t i = 0; i < list.size(); ++i) b.Object(list[i], nullptr, "", 1);
         Resolve(ctx, into);
         Check(b.loaded(), ctx);
     });
@@ -270,28 +270,29 @@ std::string NameList(std::span<const char* const> names) {
     return s;
 }
 
-long long ReadInteger(const Json& j, long long min, unsigned long long max, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+long long ReadInteger(ContentValue j, long long min, unsigned long long max, LoadContext& ctx) {
+    if (!j.IsInteger()) ctx.Fail("expected a whole number");
     bool inRange = false;
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<unsigned long long>();
+    if (j.IsUnsigned()) {
+        const auto u = j.Unsigned();
         inRange = u <= max && (min <= 0 || u >= static_cast<unsigned long long>(min));
     } else {
-        const auto n = j.get<long long>();
+        const auto n = j.Integer();
         inRange = n >= min && (n < 0 || static_cast<unsigned long long>(n) <= max);
     }
-    if (!inRange) ctx.Fail("must lie from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + j.dump());
-    return j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
+    if (!inRange) ctx.Fail("must lie from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + j.Text());
+    return j.IsUnsigned() ? static_cast<long long>(j.Unsigned()) : j.Integer();
 }
 
-void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip) {
+void ReadObject(ContentValue j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip) {
     size_t requiredGiven = 0;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (skip && it.key() == skip) continue;
+    for (auto it = j.begin(), end = j.end(); it != end; ++it) {
+        const std::string& key = it.key();
+        if (skip && key == skip) continue;
         bool found = false;
         for (size_t i = 0; i < view.count; ++i) {
             const std::string& name = view.name(view.table, i);
-            if (name != it.key()) continue;
+            if (name != key) continue;
             FieldPathScope scope(ctx, name);
             ReadGuarded(ctx, [&] { view.read(view.table, i, value, it.value(), ctx); });
             if (view.required(view.table, i)) ++requiredGiven;
@@ -299,7 +300,7 @@ void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadCont
             break;
         }
         if (!found) {
-            FieldPathScope scope(ctx, it.key());
+            FieldPathScope scope(ctx, key);
             ctx.Fail("unknown field");
         }
     }
@@ -307,24 +308,24 @@ void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadCont
     for (size_t i = 0; i < view.count; ++i) required += view.required(view.table, i) ? 1 : 0;
     if (requiredGiven == required) return;
     for (size_t i = 0; i < view.count; ++i)
-        if (view.required(view.table, i) && !j.contains(view.name(view.table, i))) {
+        if (view.required(view.table, i) && !j.Has(view.name(view.table, i))) {
             FieldPathScope scope(ctx, view.name(view.table, i));
             ctx.Fail("is required and left out");
         }
 }
 
-float ReadFloat(const Json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number");
-    const double d = j.get<double>();
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) ctx.Fail("out of range for a float, got " + j.dump());
+float ReadFloat(ContentValue j, LoadContext& ctx) {
+    if (!j.IsNumber()) ctx.Fail("expected a number");
+    const double d = j.Number();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) ctx.Fail("out of range for a float, got " + j.Text());
     return static_cast<float>(d);
 }
 
 }  // namespace detail
 
-void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+void FieldCodec<Color>::Read(ContentValue j, Color& v, LoadContext& ctx) {
+    if (j.IsString()) {
+        std::string s = j.String();
         if (s.size() != 7 && s.size() != 9) ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
         if (s[0] != '#') ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
         char* end = nullptr;
@@ -393,11 +394,11 @@ void Content::LoadTemplatesFromTexts(const std::vector<std::pair<std::string, st
         for (const auto& [label, text] : files) {
             ctx.file = label;
             ctx.object.clear();
-            const Json doc = ParseContent(label, text);
-            if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_array())
-                throw ContentError(label, "", "templates", "expected a list of objects");
+            const ContentDocument doc = ContentDocument::Parse(label, text);
+            const ContentValue list = doc.root()["templates"];
+            if (!list.IsArray()) throw ContentError(label, "", "templates", "expected a list of objects");
             Builder b(into, ctx);
-            for (const Json& o : doc["templates"]) b.Object(o, nullptr, "", 1);
+            for (size_t i = 0; i < list.size(); ++i) b.Object(list[i], nullptr, "", 1);
             for (auto& l : b.loaded()) loaded.push_back(l);
         }
         Resolve(ctx, into);
@@ -432,11 +433,11 @@ void Content::BuildScene(const std::string& name, Scene& into) {
     const fs::path f = fs::path(S().root) / "scenes" / (name + ".json");
     const std::string label = Relative(f);
     if (!SceneExists(name)) throw ContentError(label, "", "", "no such scene");
-    BuildJson(label, ParseContent(label, ReadContentFile(f, label)), "objects", into);
+    BuildDocument(label, ContentDocument::Parse(label, ReadContentFile(f, label)).root(), "objects", into);
 }
 
 void Content::BuildFromText(const std::string& label, const std::string& text, Scene& into) {
-    BuildJson(label, ParseContent(label, text), "objects", into);
+    BuildDocument(label, ContentDocument::Parse(label, text).root(), "objects", into);
 }
 
 void Content::ValidateScenes(const std::string& except) {

@@ -1,5 +1,5 @@
 #pragma once
-// Field tables for components and content records, read from the JSON content files.
+// Field tables for components and content records, read from the content files.
 // A component class opts in with
 //     static void Reflect(platform::TypeBuilder<MyController>& t) { t.Field("speed", &MyController::speed); }
 // and TOLVANE_REGISTER_COMPONENT(MyController) in its source file.
@@ -10,7 +10,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentValue.h"
 #include "platform/content/EnumNames.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
@@ -28,8 +28,6 @@
 #include "platform/math/Vector3.h"
 
 namespace platform {
-
-using Json = nlohmann::json;
 
 // Where a value is being read: for messages, and to resolve references once all objects exist.
 class LoadContext {
@@ -76,7 +74,7 @@ public:
     void Seconds(const std::string& field, double seconds) const {
         if (!(seconds >= 0 && seconds <= kMaxContentSeconds))
             Fail(field, "must lie from 0 to " + std::to_string(static_cast<int>(kMaxContentSeconds)) +
-                            " seconds, got " + Json(seconds).dump());
+                            " seconds, got " + ContentValue::NumberText(seconds));
     }
     static constexpr double kMaxContentSeconds = 3600;
     // Fails unless the assets hold the scene `name`; the message names the missing file and
@@ -99,9 +97,9 @@ std::string IndexField(size_t i);
 // "A, B or C", for messages.
 std::string NameList(std::span<const char* const> names);
 // Fails unless `j` is a whole number from `min` to `max`; gives it.
-long long ReadInteger(const Json& j, long long min, unsigned long long max, LoadContext& ctx);
+long long ReadInteger(ContentValue j, long long min, unsigned long long max, LoadContext& ctx);
 // Fails unless `j` is a number a float holds.
-float ReadFloat(const Json& j, LoadContext& ctx);
+float ReadFloat(ContentValue j, LoadContext& ctx);
 template <class T, class = void>
 struct HasMemberReflect : std::false_type {};
 template <class T>
@@ -146,7 +144,7 @@ struct TypeTable {
     struct Field {
         std::string name;
         MemberSlot member;
-        void (*read)(Owner&, const MemberSlot&, const Json&, LoadContext&) = nullptr;
+        void (*read)(Owner&, const MemberSlot&, ContentValue, LoadContext&) = nullptr;
         void (*remap)(Owner&, const MemberSlot&, const RefRemap&) = nullptr;  // null when the field holds no reference
         bool required = false;  // content must give it: the code has no default worth playing with
     };
@@ -168,7 +166,7 @@ public:
         typename TypeTable<Owner>::Field f;
         f.name = name;
         f.member = MemberSlot::Of(member);
-        f.read = [](Owner& o, const MemberSlot& m, const Json& j, LoadContext& ctx) {
+        f.read = [](Owner& o, const MemberSlot& m, ContentValue j, LoadContext& ctx) {
             FieldCodec<F>::Read(j, o.*(m.As<F C::*>()), ctx);
         };
         if constexpr (FieldCodec<F>::kHasRefs)
@@ -219,23 +217,23 @@ void ReadGuarded(LoadContext& ctx, F&& read) {
 }
 
 namespace detail {
-// One type's field table as the type-blind reader sees it: the walk over a JSON object is the
+// One type's field table as the type-blind reader sees it: the walk over a content object is the
 // same for every type, so it is compiled once (ReadObject) rather than once per type.
 struct FieldTableView {
     const void* table;
     size_t count;
     const std::string& (*name)(const void* table, size_t i);
-    void (*read)(const void* table, size_t i, void* value, const Json& j, LoadContext& ctx);
+    void (*read)(const void* table, size_t i, void* value, ContentValue j, LoadContext& ctx);
     bool (*required)(const void* table, size_t i);
 };
-void ReadObject(const Json& j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip);
+void ReadObject(ContentValue j, void* value, const FieldTableView& view, LoadContext& ctx, const char* skip);
 
 template <class Owner>
 struct FieldTableThunks {
     static const std::string& Name(const void* table, size_t i) {
         return static_cast<const TypeTable<Owner>*>(table)->fields[i].name;
     }
-    static void Read(const void* table, size_t i, void* value, const Json& j, LoadContext& ctx) {
+    static void Read(const void* table, size_t i, void* value, ContentValue j, LoadContext& ctx) {
         const auto& f = static_cast<const TypeTable<Owner>*>(table)->fields[i];
         f.read(*static_cast<Owner*>(value), f.member, j, ctx);
     }
@@ -245,11 +243,11 @@ struct FieldTableThunks {
 };
 }  // namespace detail
 
-// Reads a JSON object into `value` field by field; fields left out keep the code's defaults, and
+// Reads a content object into `value` field by field; fields left out keep the code's defaults, and
 // a required field left out is a fault.
 template <class Owner>
-void ReadFields(const Json& j, Owner& value, LoadContext& ctx, const char* skip = nullptr) {
-    if (!j.is_object()) ctx.Fail("expected an object");
+void ReadFields(ContentValue j, Owner& value, LoadContext& ctx, const char* skip = nullptr) {
+    if (!j.IsObject()) ctx.Fail("expected an object");
     const TypeTable<Owner>& table = TableOf<Owner>();
     const detail::FieldTableView view{&table, table.fields.size(), &detail::FieldTableThunks<Owner>::Name,
                                       &detail::FieldTableThunks<Owner>::Read,
@@ -274,16 +272,16 @@ void RemapFields(Owner& value, const RefRemap& map) {
 template <>
 struct FieldCodec<bool> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, bool& v, LoadContext& ctx) {
-        if (!j.is_boolean()) ctx.Fail("expected true or false");
-        v = j.get<bool>();
+    static void Read(ContentValue j, bool& v, LoadContext& ctx) {
+        if (!j.IsBool()) ctx.Fail("expected true or false");
+        v = j.Bool();
     }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, T& v, LoadContext& ctx) {
+    static void Read(ContentValue j, T& v, LoadContext& ctx) {
         v = static_cast<T>(detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<T>::min()),
                                                static_cast<unsigned long long>(std::numeric_limits<T>::max()), ctx));
     }
@@ -292,12 +290,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, T& v, LoadContext& ctx) {
+    static void Read(ContentValue j, T& v, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, float>) {
             v = detail::ReadFloat(j, ctx);
         } else {
-            if (!j.is_number()) ctx.Fail("expected a number");
-            v = j.get<T>();
+            if (!j.IsNumber()) ctx.Fail("expected a number");
+            v = j.Number();
         }
     }
 };
@@ -305,9 +303,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct FieldCodec<std::string> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, std::string& v, LoadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a text");
-        v = j.get<std::string>();
+    static void Read(ContentValue j, std::string& v, LoadContext& ctx) {
+        if (!j.IsString()) ctx.Fail("expected a text");
+        v = j.String();
     }
 };
 
@@ -316,12 +314,12 @@ struct FieldCodec<std::string> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, E& v, LoadContext& ctx) {
+    static void Read(ContentValue j, E& v, LoadContext& ctx) {
         using U = std::underlying_type_t<E>;
         if constexpr (NamedEnum<E>) {
             const std::span<const char* const> names = MemberNamesOf<E>();
-            if (j.is_string()) {
-                const std::string& s = j.get_ref<const std::string&>();
+            if (j.IsString()) {
+                const std::string& s = j.String();
                 for (size_t i = 0; i < names.size(); ++i)
                     if (s == names[i]) {
                         v = static_cast<E>(i);
@@ -329,18 +327,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     }
                 ctx.Fail("\"" + s + "\" is not " + detail::NameList(names));
             }
-            if (!j.is_number_integer()) ctx.Fail("expected " + detail::NameList(names) + " or its number");
+            if (!j.IsInteger()) ctx.Fail("expected " + detail::NameList(names) + " or its number");
             v = static_cast<E>(detail::ReadInteger(j, 0, names.size() - 1, ctx));
         } else {
-            if (j.is_number_integer()) {
+            if (j.IsInteger()) {
                 v = static_cast<E>(detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<U>::min()),
                                                        static_cast<unsigned long long>(std::numeric_limits<U>::max()),
                                                        ctx));
                 return;
             }
             if constexpr (detail::HasToString<E>::value) {
-                if (j.is_string()) {
-                    const std::string& s = j.get_ref<const std::string&>();
+                if (j.IsString()) {
+                    const std::string& s = j.String();
                     for (int i = 0; i < 64; ++i) {
                         const char* name = ToString(static_cast<E>(i));
                         if (name && s == name) {
@@ -357,11 +355,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 namespace detail {
-inline void ReadFloats(const Json& j, float* out, size_t n, size_t minN, LoadContext& ctx) {
-    if (!j.is_array() || j.size() < minN || j.size() > n)
+inline void ReadFloats(ContentValue j, float* out, size_t n, size_t minN, LoadContext& ctx) {
+    if (!j.IsArray() || j.size() < minN || j.size() > n)
         ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) ctx.Fail("expected numbers");
+        if (!j[i].IsNumber()) ctx.Fail("expected numbers");
         out[i] = ReadFloat(j[i], ctx);
     }
 }
@@ -370,7 +368,7 @@ inline void ReadFloats(const Json& j, float* out, size_t n, size_t minN, LoadCon
 template <>
 struct FieldCodec<Vector3> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, Vector3& v, LoadContext& ctx) {
+    static void Read(ContentValue j, Vector3& v, LoadContext& ctx) {
         float f[3]{};
         detail::ReadFloats(j, f, 3, 3, ctx);
         v = Vector3(f[0], f[1], f[2]);
@@ -379,7 +377,7 @@ struct FieldCodec<Vector3> {
 template <>
 struct FieldCodec<Vector2> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, Vector2& v, LoadContext& ctx) {
+    static void Read(ContentValue j, Vector2& v, LoadContext& ctx) {
         float f[2]{};
         detail::ReadFloats(j, f, 2, 2, ctx);
         v = Vector2{f[0], f[1]};
@@ -389,13 +387,13 @@ struct FieldCodec<Vector2> {
 template <>
 struct FieldCodec<Color> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, Color& v, LoadContext& ctx);
+    static void Read(ContentValue j, Color& v, LoadContext& ctx);
 };
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quaternion> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, Quaternion& v, LoadContext& ctx) {
+    static void Read(ContentValue j, Quaternion& v, LoadContext& ctx) {
         Vector3 e;
         FieldCodec<Vector3>::Read(j, e, ctx);
         v = Quaternion::Euler(e);
@@ -405,8 +403,8 @@ struct FieldCodec<Quaternion> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
-    static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected a list");
+    static void Read(ContentValue j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.IsArray()) ctx.Fail("expected a list");
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
@@ -423,8 +421,8 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<std::optional<T>> {
     static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
-    static void Read(const Json& j, std::optional<T>& v, LoadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(ContentValue j, std::optional<T>& v, LoadContext& ctx) {
+        if (j.IsNull()) {
             v.reset();
             return;
         }
@@ -441,14 +439,14 @@ struct FieldCodec<std::optional<T>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static constexpr bool kHasRefs = true;
-    static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(ContentValue j, Ref<T>& v, LoadContext& ctx) {
+        if (j.IsNull()) {
             v = nullptr;
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected a reference (an object path or \"template:Name\")");
+        if (!j.IsString()) ctx.Fail("expected a reference (an object path or \"template:Name\")");
         Ref<T>* slot = &v;
-        ctx.Defer(j.get<std::string>(), typeid(T).name(), [slot](GameObject* go) {
+        ctx.Defer(j.String(), typeid(T).name(), [slot](GameObject* go) {
             if constexpr (std::is_same_v<T, GameObject>) {
                 *slot = go;
             } else {
@@ -472,7 +470,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> &&
                                       (detail::HasMemberReflect<T>::value || detail::HasFreeReflect<T>::value)>> {
     static constexpr bool kHasRefs = true;  // conservatively: remap walks the table
-    static void Read(const Json& j, T& v, LoadContext& ctx) {
+    static void Read(ContentValue j, T& v, LoadContext& ctx) {
         ReadFields(j, v, ctx);
         RunChecks(v, ctx);
     }
@@ -483,7 +481,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> &&
 
 struct RegisteredComponent {
     ComponentType* type;
-    void (*read)(Component&, const Json&, LoadContext&);
+    void (*read)(Component&, ContentValue, LoadContext&);
     void (*check)(const Component&, const LoadContext&);
 };
 
@@ -502,7 +500,7 @@ struct ComponentRegistration {
         ComponentRegistry::Add(
             name,
             {&type,
-             [](Component& c, const Json& j, LoadContext& ctx) { ReadFields(j, static_cast<T&>(c), ctx, "type"); },
+             [](Component& c, ContentValue j, LoadContext& ctx) { ReadFields(j, static_cast<T&>(c), ctx, "type"); },
              [](const Component& c, const LoadContext& ctx) { RunChecks(static_cast<const T&>(c), ctx); }});
     }
 };

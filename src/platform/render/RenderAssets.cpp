@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/content/Content.h"
+#include "platform/content/ContentDocument.h"
 #include "platform/content/ContentParse.h"
 
 namespace fs = std::filesystem;
@@ -16,8 +17,9 @@ struct RenderAssets::Cache {
     std::map<std::string, MeshPtr> meshes;  // by name or by inline spec text
     std::map<std::string, MaterialPtr> materials;
     bool libraryRead = false;
-    std::map<std::string, std::pair<std::string, Json>> meshSpecs;  // name -> (file, spec)
-    std::map<std::string, std::pair<std::string, Json>> materialSpecs;
+    std::vector<ContentDocument> library;                                   // the files the specs below lie in
+    std::map<std::string, std::pair<std::string, ContentValue>> meshSpecs;  // name -> (file, spec)
+    std::map<std::string, std::pair<std::string, ContentValue>> materialSpecs;
 };
 
 RenderAssets::RenderAssets() : cache_(std::make_unique<Cache>()) {}
@@ -31,7 +33,9 @@ State& S() { return RenderAssets::cache(); }
 void ReadLibrary() {
     State& s = S();
     if (s.libraryRead) return;
-    auto readDir = [](const char* dir, const char* key, std::map<std::string, std::pair<std::string, Json>>& out) {
+    s.library.clear();
+    auto readDir = [&s](const char* dir, const char* key,
+                        std::map<std::string, std::pair<std::string, ContentValue>>& out) {
         out.clear();
         const fs::path path = fs::path(Content::Root()) / dir;
         if (!fs::exists(path)) return;
@@ -41,10 +45,10 @@ void ReadLibrary() {
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
             const std::string label = std::string(dir) + "/" + f.filename().string();
-            const Json doc = ParseContent(label, ReadContentFile(f, label));
-            if (!doc.is_object() || !doc.contains(key) || !doc[key].is_object())
-                throw ContentError(label, "", key, "expected an object of named entries");
-            for (auto it = doc[key].begin(); it != doc[key].end(); ++it) out[it.key()] = {label, it.value()};
+            const ContentValue entries =
+                s.library.emplace_back(ContentDocument::Parse(label, ReadContentFile(f, label))).root()[key];
+            if (!entries.IsObject()) throw ContentError(label, "", key, "expected an object of named entries");
+            for (auto it = entries.begin(), end = entries.end(); it != end; ++it) out[it.key()] = {label, it.value()};
         }
     };
     readDir("meshes", "meshes", s.meshSpecs);
@@ -52,16 +56,16 @@ void ReadLibrary() {
     s.libraryRead = true;  // only once whole: a fault is met again on the next look-up
 }
 
-Vector3 Vec(const Json& j, LoadContext& ctx, Vector3 fallback) {
-    if (j.is_null()) return fallback;
+Vector3 Vec(ContentValue j, LoadContext& ctx, Vector3 fallback) {
+    if (j.IsNull()) return fallback;
     Vector3 v;
     FieldCodec<Vector3>::Read(j, v, ctx);
     return v;
 }
 
-Color Col(const Json& j, LoadContext& ctx) {
+Color Col(ContentValue j, LoadContext& ctx) {
     Color c = Color::white();
-    if (!j.is_null()) FieldCodec<Color>::Read(j, c, ctx);
+    if (!j.IsNull()) FieldCodec<Color>::Read(j, c, ctx);
     return c;
 }
 
@@ -86,8 +90,8 @@ bool PartTakes(std::string_view shape, std::string_view key) {
 
 }  // namespace
 
-MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
-    if (!spec.is_object() || !spec.contains("parts") || !spec["parts"].is_array())
+MeshPtr RenderAssets::BuildMesh(ContentValue spec, LoadContext& ctx) {
+    if (!spec.IsObject() || !spec.Has("parts") || !spec["parts"].IsArray())
         ctx.Fail("a mesh needs a list of \"parts\"");
     for (auto it = spec.begin(); it != spec.end(); ++it)
         if (it.key() != "parts") {
@@ -96,15 +100,15 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
         }
     auto mesh = std::make_shared<Mesh>();
     mesh->BeginParts();
-    const Json& parts = spec["parts"];
+    ContentValue parts = spec["parts"];
     size_t vertices = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         FieldPathScope scope(ctx, "parts" + detail::IndexField(i));
-        const Json& p = parts[i];
-        if (!p.is_object()) ctx.Fail("expected an object");
+        ContentValue p = parts[i];
+        if (!p.IsObject()) ctx.Fail("expected an object");
         const char* kind = nullptr;
         for (const char* k : {"box", "frustum", "cylinder", "disc"})
-            if (p.contains(k)) {
+            if (p.Has(k)) {
                 if (kind)
                     ctx.Fail("a part is one of \"box\", \"frustum\", \"cylinder\" or \"disc\", not both \"" +
                              std::string(kind) + "\" and \"" + k + "\"");
@@ -119,11 +123,11 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
             }
         Vector3 at;
         Color color = Color::white();
-        if (p.contains("at")) {
+        if (p.Has("at")) {
             FieldPathScope field(ctx, "at");
             at = Vec(p["at"], ctx, {});
         }
-        if (p.contains("color")) {
+        if (p.Has("color")) {
             FieldPathScope field(ctx, "color");
             color = Col(p["color"], ctx);
         }
@@ -133,7 +137,7 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
                 FieldPathScope field(ctx, "box");
                 size = Vec(p["box"], ctx, {1, 1, 1});
             }
-            if (p.contains("rotation")) {
+            if (p.Has("rotation")) {
                 FieldPathScope field(ctx, "rotation");
                 rotation = Vec(p["rotation"], ctx, {});
             }
@@ -147,7 +151,7 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
                 FieldPathScope field(ctx, "frustum");
                 size = Vec(p["frustum"], ctx, {1, 1, 1});
             }
-            if (p.contains("top")) {
+            if (p.Has("top")) {
                 FieldPathScope field(ctx, "top");
                 FieldCodec<float>::Read(p["top"], top, ctx);
             }
@@ -162,12 +166,12 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
                 if (!(radius > 0)) ctx.Fail("a disc's radius is above 0");
             }
             Color edge = color;
-            if (p.contains("edge")) {
+            if (p.Has("edge")) {
                 FieldPathScope field(ctx, "edge");
                 edge = Col(p["edge"], ctx);
             }
             int sides = 24;
-            if (p.contains("sides")) {
+            if (p.Has("sides")) {
                 FieldPathScope field(ctx, "sides");
                 sides = static_cast<int>(detail::ReadInteger(p["sides"], kMinCylinderSides, kMaxCylinderSides, ctx));
             }
@@ -178,19 +182,19 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
             float dims[2]{};
             {
                 FieldPathScope field(ctx, "cylinder");
-                const Json& c = p["cylinder"];
-                if (!c.is_array() || c.size() != 2) ctx.Fail("\"cylinder\" needs [radius, length]");
+                ContentValue c = p["cylinder"];
+                if (!c.IsArray() || c.size() != 2) ctx.Fail("\"cylinder\" needs [radius, length]");
                 detail::ReadFloats(c, dims, 2, 2, ctx);
             }
             int axis = 1;
-            if (p.contains("axis")) {
+            if (p.Has("axis")) {
                 FieldPathScope field(ctx, "axis");
-                const std::string a = p["axis"].is_string() ? p["axis"].get<std::string>() : "";
+                const std::string a = p["axis"].IsString() ? p["axis"].String() : "";
                 if (a != "x" && a != "y" && a != "z") ctx.Fail("\"axis\" must be \"x\", \"y\" or \"z\"");
                 axis = a == "x" ? 0 : a == "y" ? 1 : 2;
             }
             int sides = 12;
-            if (p.contains("sides")) {
+            if (p.Has("sides")) {
                 FieldPathScope field(ctx, "sides");
                 sides = static_cast<int>(detail::ReadInteger(p["sides"], kMinCylinderSides, kMaxCylinderSides, ctx));
             }
@@ -203,10 +207,10 @@ MeshPtr RenderAssets::BuildMesh(const Json& spec, LoadContext& ctx) {
     return mesh;
 }
 
-MeshPtr RenderAssets::LoadMesh(const Json& spec, LoadContext& ctx) {
+MeshPtr RenderAssets::LoadMesh(ContentValue spec, LoadContext& ctx) {
     State& s = S();
-    if (spec.is_string()) {
-        const std::string name = spec.get<std::string>();
+    if (spec.IsString()) {
+        const std::string name = spec.String();
         if (auto it = s.meshes.find("name:" + name); it != s.meshes.end()) return it->second;
         ReadLibrary();
         auto found = s.meshSpecs.find(name);
@@ -219,46 +223,48 @@ MeshPtr RenderAssets::LoadMesh(const Json& spec, LoadContext& ctx) {
         s.meshes["name:" + name] = mesh;
         return mesh;
     }
-    const std::string key = "spec:" + spec.dump();
+    const std::string key = "spec:" + spec.Text();
     if (auto it = s.meshes.find(key); it != s.meshes.end()) return it->second;
     MeshPtr mesh = BuildMesh(spec, ctx);
     s.meshes[key] = mesh;
     return mesh;
 }
 
-MaterialPtr RenderAssets::LoadMaterial(const Json& spec, LoadContext& ctx) {
+MaterialPtr RenderAssets::LoadMaterial(ContentValue spec, LoadContext& ctx) {
     State& s = S();
-    const Json* body = &spec;
+    ContentValue body = spec;
     std::string key;
     std::string name;
     LoadContext inner;
     LoadContext* at = &ctx;
-    if (spec.is_string()) {
-        name = spec.get<std::string>();
+    if (spec.IsString()) {
+        name = spec.String();
         key = "name:" + name;
         if (auto it = s.materials.find(key); it != s.materials.end()) return it->second;
         ReadLibrary();
         auto found = s.materialSpecs.find(name);
         if (found == s.materialSpecs.end()) ctx.Fail("\"" + name + "\" names no material");
-        body = &found->second.second;
+        body = found->second.second;
         inner.file = found->second.first;
         inner.object = name;
         at = &inner;
     } else {
-        key = "spec:" + spec.dump();
+        key = "spec:" + spec.Text();
         if (auto it = s.materials.find(key); it != s.materials.end()) return it->second;
     }
-    if (!body->is_object()) at->Fail("a material is an object");
+    if (!body.IsObject()) at->Fail("a material is an object");
     auto m = std::make_shared<Material>();
     m->name = name.empty() ? "Material" : name;
-    for (auto it = body->begin(); it != body->end(); ++it) {
-        FieldPathScope scope(*at, it.key());
-        if (it.key() == "color") {
-            m->color(Col(it.value(), *at));
-        } else if (it.key() == "tint") {
-            m->SetColor("_TintColor", Col(it.value(), *at));
-        } else if (it.key() == "mode") {
-            const std::string mode = it.value().is_string() ? it.value().get<std::string>() : "";
+    for (auto it = body.begin(), end = body.end(); it != end; ++it) {
+        const std::string& key = it.key();
+        const ContentValue value = it.value();
+        FieldPathScope scope(*at, key);
+        if (key == "color") {
+            m->color(Col(value, *at));
+        } else if (key == "tint") {
+            m->SetColor("_TintColor", Col(value, *at));
+        } else if (key == "mode") {
+            const std::string mode = value.IsString() ? value.String() : "";
             if (mode == "opaque")
                 m->mode = Material::Mode::Opaque;
             else if (mode == "transparent")

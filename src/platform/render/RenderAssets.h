@@ -22,9 +22,9 @@ public:
     static constexpr int kMaxCylinderSides = 256;
     static constexpr size_t kMaxMeshVertices = 65536;
 
-    static MeshPtr LoadMesh(const Json& spec, LoadContext& ctx);
-    static MaterialPtr LoadMaterial(const Json& spec, LoadContext& ctx);
-    static MeshPtr BuildMesh(const Json& spec, LoadContext& ctx);
+    static MeshPtr LoadMesh(ContentValue spec, LoadContext& ctx);
+    static MaterialPtr LoadMaterial(ContentValue spec, LoadContext& ctx);
+    static MeshPtr BuildMesh(ContentValue spec, LoadContext& ctx);
 
     // What the running engine has loaded so far.
     struct Cache;
@@ -40,16 +40,16 @@ private:
 template <>
 struct FieldCodec<MeshPtr> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, MeshPtr& v, LoadContext& ctx) {
-        v = j.is_null() ? nullptr : RenderAssets::LoadMesh(j, ctx);
+    static void Read(ContentValue j, MeshPtr& v, LoadContext& ctx) {
+        v = j.IsNull() ? nullptr : RenderAssets::LoadMesh(j, ctx);
     }
 };
 
 template <>
 struct FieldCodec<MaterialPtr> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, MaterialPtr& v, LoadContext& ctx) {
-        v = j.is_null() ? nullptr : RenderAssets::LoadMaterial(j, ctx);
+    static void Read(ContentValue j, MaterialPtr& v, LoadContext& ctx) {
+        v = j.IsNull() ? nullptr : RenderAssets::LoadMaterial(j, ctx);
     }
 };
 

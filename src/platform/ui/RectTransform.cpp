@@ -24,7 +24,8 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
             for (int axis = 0; axis < 2; ++axis) {
                 const std::string field = axis == 0 ? "sizeDelta[0]" : "sizeDelta[1]";
                 if (!(std::fabs(size[axis]) <= kFar))
-                    c.Fail(field, "must lie from -100000 to 100000 canvas units, got " + Json(size[axis]).dump());
+                    c.Fail(field,
+                           "must lie from -100000 to 100000 canvas units, got " + ContentValue::NumberText(size[axis]));
                 // Between anchors that meet the size delta is the size itself.
                 if (fixed[axis] && size[axis] < 0)
                     c.Fail(field, "is the rectangle's size here (its anchors meet) and cannot be negative");

@@ -8,13 +8,13 @@ namespace platform {
 template <>
 struct FieldCodec<const Sprite*> {
     static constexpr bool kHasRefs = false;
-    static void Read(const Json& j, const Sprite*& v, LoadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(ContentValue j, const Sprite*& v, LoadContext& ctx) {
+        if (j.IsNull()) {
             v = nullptr;
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected a sprite name");
-        const std::string name = j.get<std::string>();
+        if (!j.IsString()) ctx.Fail("expected a sprite name");
+        const std::string name = j.String();
         v = SpriteLibrary::Find(name);
         if (!v) ctx.Fail("\"" + name + "\" names no sprite in assets/ui");
     }

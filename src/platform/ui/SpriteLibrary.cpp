@@ -6,6 +6,7 @@
 
 #include "platform/content/AssetFiles.h"
 #include "platform/content/Content.h"
+#include "platform/content/ContentDocument.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentParse.h"
 #include "platform/ui/UiWorld.h"
@@ -35,34 +36,35 @@ Listener& TheListener() {
     return listener;
 }
 
-float Number(const Json& j, const char* key, const std::string& label, const std::string& sprite) {
-    if (!j.contains(key) || !j[key].is_number()) throw ContentError(label, sprite, key, "expected a number");
-    return j[key].get<float>();
+float Number(ContentValue j, const char* key, const std::string& label, const std::string& sprite) {
+    const ContentValue v = j[key];
+    if (!v.IsNumber()) throw ContentError(label, sprite, key, "expected a number");
+    return static_cast<float>(v.Number());
 }
 
 // A side of the atlas in pixels: a whole number a picture may have.
-int Side(const Json& j, const char* key, const std::string& label) {
-    if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() < 1 ||
-        j[key].get<long long>() > kMaxPictureSide)
+int Side(ContentValue j, const char* key, const std::string& label) {
+    const ContentValue v = j[key];
+    if (!v.IsInteger() || v.Integer() < 1 || v.Integer() > kMaxPictureSide)
         throw ContentError(label, "", key,
                            "expected a whole number of pixels from 1 to " + std::to_string(kMaxPictureSide));
-    return j[key].get<int>();
+    return static_cast<int>(v.Integer());
 }
 
 void LoadIndex(const fs::path& file) {
     UiWorld::Sprites& s = S();
     const std::string label = "assets/ui/" + file.filename().string();
-    const Json doc = ParseContent(label, ReadContentFile(file, label));
-    if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
-        throw ContentError(label, "", "image", "expected the atlas image's file name");
-    if (!doc.contains("sprites") || !doc["sprites"].is_object())
-        throw ContentError(label, "", "sprites", "expected an object of sprites");
+    const ContentDocument document = ContentDocument::Parse(label, ReadContentFile(file, label));
+    const ContentValue doc = document.root();
+    if (!doc["image"].IsString()) throw ContentError(label, "", "image", "expected the atlas image's file name");
+    const ContentValue sprites = doc["sprites"];
+    if (!sprites.IsObject()) throw ContentError(label, "", "sprites", "expected an object of sprites");
     SpriteLibrary::Atlas atlas;
     atlas.width = Side(doc, "width", label);
     atlas.height = Side(doc, "height", label);
     // The picture is checked here, headless too, so that a bad one stops the start rather than
     // drawing white squares once a window reads it.
-    const std::string image = doc["image"].get<std::string>();
+    const std::string& image = doc["image"].String();
     std::string fault;
     const fs::path picture = PathInsideAssets(Content::Root(), file.parent_path(), image, fault);
     if (picture.empty()) throw ContentError(label, "", "image", fault);
@@ -78,29 +80,28 @@ void LoadIndex(const fs::path& file) {
     atlas.version = NextVersion();
     const int index = static_cast<int>(s.atlases.size());
     s.atlases.push_back(atlas);
-    for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
-        const Json& j = it.value();
+    for (auto it = sprites.begin(), end = sprites.end(); it != end; ++it) {
+        const ContentValue j = it.value();
         Sprite sp;
         sp.name = it.key();
         sp.atlas = index;
         sp.pixels = {Number(j, "x", label, sp.name), Number(j, "y", label, sp.name), Number(j, "w", label, sp.name),
                      Number(j, "h", label, sp.name)};
-        if (j.contains("border")) {
-            const Json& b = j["border"];
-            if (!b.is_array() || b.size() != 4 || !b[0].is_number() || !b[1].is_number() || !b[2].is_number() ||
-                !b[3].is_number())
+        if (const ContentValue b = j["border"]; b.Exists()) {
+            if (!b.IsArray() || b.size() != 4 || !b[0].IsNumber() || !b[1].IsNumber() || !b[2].IsNumber() ||
+                !b[3].IsNumber())
                 throw ContentError(label, sp.name, "border", "expected [left, bottom, right, top] in pixels");
-            sp.borderLeft = b[0].get<float>();
-            sp.borderBottom = b[1].get<float>();
-            sp.borderRight = b[2].get<float>();
-            sp.borderTop = b[3].get<float>();
+            sp.borderLeft = static_cast<float>(b[0].Number());
+            sp.borderBottom = static_cast<float>(b[1].Number());
+            sp.borderRight = static_cast<float>(b[2].Number());
+            sp.borderTop = static_cast<float>(b[3].Number());
             if (sp.borderLeft < 0 || sp.borderBottom < 0 || sp.borderRight < 0 || sp.borderTop < 0 ||
                 sp.borderLeft + sp.borderRight > sp.pixels.width || sp.borderBottom + sp.borderTop > sp.pixels.height)
                 throw ContentError(label, sp.name, "border", "borders must fit inside the sprite");
         }
-        if (j.contains("solid")) {
-            if (!j["solid"].is_boolean()) throw ContentError(label, sp.name, "solid", "expected true or false");
-            sp.solidCenter = j["solid"].get<bool>();
+        if (const ContentValue solid = j["solid"]; solid.Exists()) {
+            if (!solid.IsBool()) throw ContentError(label, sp.name, "solid", "expected true or false");
+            sp.solidCenter = solid.Bool();
         }
         if (sp.pixels.x < 0 || sp.pixels.y < 0 || sp.pixels.width <= 0 || sp.pixels.height <= 0 ||
             sp.pixels.xMax() > static_cast<float>(atlas.width) || sp.pixels.yMax() > static_cast<float>(atlas.height))
