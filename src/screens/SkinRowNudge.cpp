@@ -11,6 +11,9 @@ void SkinRowNudge::Start() {
     if (shown) return;
     shown = true;
     origin_ = transform().position();
+    // Sideways as the view sees it: however the camera looks along the row, the row appears to
+    // slide across the screen rather than toward it.
+    side_ = transform().right();
     elapsed_ = 0;
     active_ = true;
 }
@@ -26,7 +29,7 @@ void SkinRowNudge::Update() {
     }
     // Out and back in one smooth hump, eased at both ends.
     const float hump = std::sin(std::numbers::pi_v<float> * u);
-    transform().position(origin_ + platform::Vector3(0, 0, distance * hump * hump));
+    transform().position(origin_ + side_ * (distance * hump * hump));
 }
 
 void SkinRowNudge::OnDisable() {

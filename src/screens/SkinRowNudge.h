@@ -4,12 +4,12 @@
 #include "platform/core/Locals.h"
 #include "platform/math/Vector3.h"
 
-// On the first visit to the skin screen of a run, slides the view a little along the row and
-// back, so the row reads as something to swipe. It moves only its own object (the camera) and
-// puts it back exactly where it stood; the carousel, its skins and its choice are left alone.
+// On the first visit to the skin screen of a run, slides the view a little sideways and back,
+// so the row reads as something to swipe. It moves only its own object (the camera) and puts it
+// back exactly where it stood; the carousel, its skins and its choice are left alone.
 class SkinRowNudge : public platform::Component {
 public:
-    float distance = 0.7f;  // along the row, world units
+    float distance = 0.7f;  // to the view's right, world units
     float delay = 0.4f;     // seconds after the screen opens
     float duration = 0.8f;  // seconds out and back
 
@@ -25,6 +25,7 @@ public:
 private:
     void Finish();
     platform::Vector3 origin_{};
+    platform::Vector3 side_{};
     float elapsed_ = 0;
     bool active_ = false;
 };

@@ -21,6 +21,7 @@ class SkinRowNudgeTest : public screenstest::ScreensFixture {
 protected:
     struct Seen {
         float largestOffset = 0;
+        float largestAlongView = 0;  // the part of an offset toward or away from what the camera sees
         bool rowStill = true;
         platform::Vector3 last{};
     };
@@ -42,6 +43,8 @@ protected:
             Frame();
             const platform::Vector3 p = camera->transform().position();
             seen.largestOffset = std::max(seen.largestOffset, (p - rest).magnitude());
+            seen.largestAlongView = std::max(seen.largestAlongView,
+                                             std::abs(platform::Vector3::Dot(p - rest, camera->transform().forward())));
             std::vector<float> now;
             for (const auto& s : carousel->ListSkinControl()) now.push_back(s->transform().position().z);
             if (now != zs || carousel->CurrentSkinIndex() != index || carousel->IsSnaping()) seen.rowStill = false;
@@ -54,6 +57,8 @@ protected:
 TEST_F(SkinRowNudgeTest, FirstVisitSlidesTheViewAndBackOnceOnly) {
     const Seen first = Visit();
     EXPECT_GT(first.largestOffset, 0.6f);  // near its whole 0.7 units at the hump's top
+    // Across the view: a slide toward the camera's target would only zoom the row, not move it.
+    EXPECT_LT(first.largestAlongView, 0.01f);
     EXPECT_TRUE(first.rowStill);
     EXPECT_EQ(first.last.x, 0);
     EXPECT_EQ(first.last.y, 0);
