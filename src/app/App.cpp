@@ -19,6 +19,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/device/PngFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerScript.h"
@@ -47,6 +48,20 @@ std::string AssetsDir(const std::string& built) {
     return ec ? built : (self.parent_path() / built).string();
 }
 
+// The UI atlases' pictures (each index's PNG of the same name, as tools/uigen writes them) start
+// being read at once, beside the window's, GL's and the content's start, which take longer: the
+// first frame then only uploads them. Nothing is checked here; the index is, as it loads.
+void ReadAtlasesAhead(const std::string& assets) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(assets) / "ui", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        fs::path picture = it->path();
+        picture.replace_extension(".png");
+        if (fs::is_regular_file(picture, ec)) PngFile::ReadAhead(picture.string());
+    }
+}
+
 std::string FirstScene(const Options& o) {
     if (!o.scene.empty()) return o.scene;
     for (const char* name : {"Home", "Ingame"})
@@ -67,6 +82,11 @@ int RunApp(int argc, char** argv) {
 }
 
 int RunApp(const Options& o) {
+    Engine::Settings settings;
+    settings.assets = AssetsDir(settings.assets);
+    const bool drawing = !o.headless || !o.screenshots.empty();
+    if (drawing) ReadAtlasesAhead(settings.assets);
+
     // The settings file opens on a thread of its own, beside the window and the content: a new
     // one waits on the disk for a while, and nothing reads it before the first scene. It outlives
     // the engine, so what the scenes write as they close is kept; saved when destroyed.
@@ -76,7 +96,7 @@ int RunApp(const Options& o) {
     // The window first, so a missing display is said before any work; headless runs draw
     // off-screen only when a screenshot is asked for.
     GameWindow window;
-    if (!o.headless || !o.screenshots.empty()) {
+    if (drawing) {
         std::string windowError;
         if (int status = window.Open(o.headless ? GameWindow::Kind::Offscreen : GameWindow::Kind::Window, o.windowWidth,
                                      o.windowHeight, windowError))
@@ -93,8 +113,6 @@ int RunApp(const Options& o) {
 
     // The run's start and, where this scope ends, its exit: the engine is built here with
     // everything it owns and torn down in the reverse order.
-    Engine::Settings settings;
-    settings.assets = AssetsDir(settings.assets);
     settings.seed = o.seed.value_or(0);
     if (o.trace) settings.trace = stdout;
     settings.dataFolder = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;

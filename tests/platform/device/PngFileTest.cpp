@@ -108,3 +108,51 @@ TEST_F(PngFileTest, ADiskThatFillsUpKeepsTheOldPictureAndLeavesNoPartOfTheNewOne
 }
 
 }  // namespace
+
+namespace {
+// RGB as RGBA with full alpha, as ReadRgba gives a picture written by Write.
+std::vector<uint8_t> Opaque(const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> rgba;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+    return rgba;
+}
+}  // namespace
+
+// A picture read ahead is the file's as it was, taken by the next read only, under any spelling of
+// its path: a later read sees the file as it is now, not pixels kept from before.
+TEST_F(PngFileTest, APictureReadAheadIsTakenOnceAndLaterReadsSeeTheFile) {
+    const fs::path file = dir_ / "atlas.png";
+    const std::string spelt = (dir_ / "." / "atlas.png").string();
+    const auto first = Noise(24, 16);
+    std::vector<uint8_t> second = first;
+    for (auto& b : second) b = static_cast<uint8_t>(255 - b);
+    std::string error;
+    ASSERT_TRUE(PngFile::Write(file.string(), 24, 16, first, error)) << error;
+
+    PngFile::ReadAhead(spelt);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(PngFile::ReadRgba(file.string(), w, h, rgba, error)) << error;
+    EXPECT_EQ(w, 24);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(rgba, Opaque(first));
+
+    ASSERT_TRUE(PngFile::Write(file.string(), 24, 16, second, error)) << error;
+    for (const std::string& path : {spelt, file.string()}) {
+        ASSERT_TRUE(PngFile::ReadRgba(path, w, h, rgba, error)) << error;
+        EXPECT_EQ(rgba, Opaque(second)) << path;
+    }
+}
+
+// A file that cannot be read fails the same read ahead, naming it, and is read again after.
+TEST_F(PngFileTest, APictureThatCannotBeReadAheadFailsLikeAnyRead) {
+    const fs::path file = dir_ / "missing.png";
+    PngFile::ReadAhead(file.string());
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    EXPECT_FALSE(PngFile::ReadRgba(file.string(), w, h, rgba, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    ASSERT_TRUE(PngFile::Write(file.string(), 4, 4, Noise(4, 4), error)) << error;
+    EXPECT_TRUE(PngFile::ReadRgba(file.string(), w, h, rgba, error)) << error;
+}

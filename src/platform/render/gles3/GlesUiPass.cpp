@@ -151,9 +151,14 @@ AtlasPixels ReadAtlas(const std::string& path, int index, int width, int height)
     std::string error;
     if (!PngFile::ReadRgba(path, out.width, out.height, rgba, error) || out.width != width || out.height != height)
         return out;
+    // c * a / 255 rounded, without a division; most of an atlas is opaque or empty.
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const unsigned alpha = rgba[i + 3];
-        for (size_t k = 0; k < 3; ++k) rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * alpha + 127) / 255);
+        if (alpha == 255) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            const unsigned t = rgba[i + k] * alpha + 128;
+            rgba[i + k] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
+        }
     }
     out.ok = true;
     // The first atlas shares the glyphs' texture: one batch for a whole screen.
