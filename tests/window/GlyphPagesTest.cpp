@@ -150,7 +150,7 @@ TEST_F(GlyphPagesTest, PagesNoFrameDrawsFromAreEmptiedAndTheirTextsLaidOutAgainW
     Open(540, 960);
     if (HasFatalFailure() || IsSkipped()) return;
     GlyphAtlas& atlas = renderer_.ui().glyphAtlas();
-    atlas.SetTarget(0, 1, nullptr, 0);
+    atlas.SetAreas(nullptr, 0);
     atlas.SetPages(128, 1);
     GameObject* a = SceneManager::GetActiveScene().Find("Canvas/A");
     GameObject* b = SceneManager::GetActiveScene().Find("Canvas/B");

@@ -90,12 +90,13 @@ public:
         float x0, y0, x1, y1;  // pixels at the canvas scale, from the rectangle's minimum corner
         float u0, v0, u1, v1;
         int texture;
-        uint8_t layer;  // 0 shadow, 1 outline, 2 face
+        uint8_t layer;         // 0 shadow, 1 outline, 2 face
+        uint8_t textureLayer;  // where in the texture (an array) it is
     };
     struct Layout {
         uint64_t version = 0;
         uint64_t glyphGeneration = 0;
-        uint64_t textures = 0;          // UiBackend::TextureBit of each its glyphs are in
+        uint64_t pages = 0;             // UiBackend::PageBit of each glyph page it draws from
         int pixelSize = 0;              // asked for: fontSize at the canvas scale
         float width = -1, height = -1;  // the rectangle's, canvas units
         int fontId = -1;                // of `backend`

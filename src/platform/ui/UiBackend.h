@@ -6,7 +6,8 @@ namespace platform {
 
 // What a renderer gives the UI mesh builder: textures for the sprite atlases and the bitmaps of
 // glyphs at a pixel size. Where glyphs go on a line comes from the font file (FontFile), the
-// same for every backend. Textures are the backend's own ids. Called only while drawing.
+// same for every backend. Textures are the backend's own ids, each with layers (an array
+// texture; a plain picture is layer 0). Called only while drawing.
 class UiBackend {
 public:
     struct Glyph {
@@ -15,17 +16,20 @@ public:
         int left;              // from the pen to the bitmap's left edge
         int top;               // from the baseline up to the bitmap's top edge
         int texture;
+        int layer;  // of the texture
+        int page;   // where it lives in the backend's glyph store: PageBit(page) marks it
     };
 
     virtual ~UiBackend() = default;
     // Tells backends apart, as their font ids are their own (an address may be reused).
     [[nodiscard]] uint64_t backendId() const { return id_; }
     // The texture of SpriteLibrary's atlas `index`, loaded on first use, -1 if it cannot be;
-    // `texelSize` is one atlas pixel in texture coordinates (the texture may hold more).
-    virtual int AtlasTexture(int index, float& texelSize) = 0;
+    // `texelSize` is one atlas pixel in texture coordinates (the texture may hold more), `layer`
+    // the layer it is in.
+    virtual int AtlasTexture(int index, float& texelSize, int& layer) = 0;
     // An opaque white texel for blocks of colour, preferably in the texture the glyphs and the
     // first atlas share, so they batch together.
-    virtual void SolidTexel(int& texture, float& u, float& v) = 0;
+    virtual void SolidTexel(int& texture, float& u, float& v, int& layer) = 0;
     // A font file opened once for drawing; -1 if it cannot be.
     virtual int Font(const std::string& path) = 0;
     // The bitmap of `codepoint` at that size (grown by `outline` pixels on every side when above
@@ -34,15 +38,13 @@ public:
     virtual const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) = 0;
     // Grows when glyphs handed out before may have moved (their page was given to others).
     [[nodiscard]] virtual uint64_t glyphGeneration() const { return 0; }
-    // The textures emptied since generation `since`, as bits (1 << id % 64): a text laid out
-    // with glyphs in one of them is laid out again.
-    [[nodiscard]] virtual uint64_t TexturesEmptiedSince(uint64_t since) const {
+    // The glyph pages emptied since generation `since`, as PageBit: a text laid out with glyphs
+    // in one of them is laid out again.
+    [[nodiscard]] virtual uint64_t PagesEmptiedSince(uint64_t since) const {
         (void)since;
         return 0;
     }
-    [[nodiscard]] static uint64_t TextureBit(int texture) {
-        return uint64_t{1} << (static_cast<unsigned>(texture) % 64);
-    }
+    [[nodiscard]] static uint64_t PageBit(int page) { return uint64_t{1} << (static_cast<unsigned>(page) % 64); }
     // Whether glyphs of views not shown yet may be drawn ahead of need without crowding out
     // those on screen.
     [[nodiscard]] virtual bool RoomToWarm() const { return true; }

@@ -149,17 +149,18 @@ int UiMeshBuilder::Slot(int texture) {
 }
 
 void UiMeshBuilder::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int texture,
-                         uint32_t rgba, float lod) {
+                         int layer, uint32_t rgba, float lod) {
     if (x1 <= x0 || y1 <= y0) return;
     coveredPixels += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
     Slot(texture);
     const auto base = static_cast<uint32_t>(vertices.size());
     const auto r = static_cast<uint8_t>(rgba & 0xFF), g = static_cast<uint8_t>((rgba >> 8) & 0xFF),
                b = static_cast<uint8_t>((rgba >> 16) & 0xFF), a = static_cast<uint8_t>(rgba >> 24);
-    vertices.push_back({x0, y0, u0, v0, r, g, b, a, lod});
-    vertices.push_back({x1, y0, u1, v0, r, g, b, a, lod});
-    vertices.push_back({x1, y1, u1, v1, r, g, b, a, lod});
-    vertices.push_back({x0, y1, u0, v1, r, g, b, a, lod});
+    const auto l = static_cast<float>(layer);
+    vertices.push_back({x0, y0, u0, v0, r, g, b, a, lod, l});
+    vertices.push_back({x1, y0, u1, v0, r, g, b, a, lod, l});
+    vertices.push_back({x1, y1, u1, v1, r, g, b, a, lod, l});
+    vertices.push_back({x0, y1, u0, v1, r, g, b, a, lod, l});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches.back().indexCount += 6;
 }
@@ -170,6 +171,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
     batches.clear();
     textLayouts = 0;
     coveredPixels = 0;
+    glyphPages = 0;
     drawnTexts.clear();
     const uint64_t generation = backend.glyphGeneration();
     for (const UiElement& e : elements) {
@@ -182,18 +184,20 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
 
         if (auto* img = dynamic_cast<Image*>(e.graphic)) {
             // A block of colour reads the white texel; a sprite comes from its atlas.
-            int solid = -1;
+            int solid = -1, layer = 0;
             float su = 0, sv = 0;
-            backend.SolidTexel(solid, su, sv);
+            backend.SolidTexel(solid, su, sv, layer);
             const Sprite* sp = img->sprite;
             int tex = solid;
             float aw = 1, ah = 1;
             UiRect px{su, sv, 0, 0};
             if (sp && !(sp->solidCenter && !sp->hasBorder())) {
                 float texel = 1;
-                const int t = backend.AtlasTexture(sp->atlas, texel);
+                int atlasLayer = 0;
+                const int t = backend.AtlasTexture(sp->atlas, texel, atlasLayer);
                 if (t >= 0) {
                     tex = t;
+                    layer = atlasLayer;
                     aw = ah = 1.f / texel;
                     px = sp->pixels;
                 } else {
@@ -213,7 +217,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
                     a1 = a0 + (a1 - a0) * (cut - x0) / (x1 - x0);
                     x1 = cut;
                 }
-                Quad(x0, y0, x1, y1, a0, b0, a1, b1, texture, rgba, lod);
+                Quad(x0, y0, x1, y1, a0, b0, a1, b1, texture, layer, rgba, lod);
             };
             if (img->type == Image::Type::Sliced && sp && sp->hasBorder()) {
                 const Vector2 sc = e.rect->screenScale();
@@ -248,7 +252,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
             const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * e.canvasScale)));
             const UiRect local = e.rect->rect();
             Text::Layout& L = text->layoutCache();
-            if (L.glyphGeneration != generation && !(backend.TexturesEmptiedSince(L.glyphGeneration) & L.textures))
+            if (L.glyphGeneration != generation && !(backend.PagesEmptiedSince(L.glyphGeneration) & L.pages))
                 L.glyphGeneration = generation;  // its glyphs stayed where they were
             if (L.version != text->version() || L.pixelSize != pixelSize || L.width != local.width ||
                 L.height != local.height || L.glyphGeneration != generation || L.backend != backend.backendId()) {
@@ -261,6 +265,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
                 ++textLayouts;
             }
             drawnTexts.push_back(text);
+            glyphPages |= L.pages;
             const Vector2 sc = e.rect->screenScale();
             const Vector2 ratio{sc.x / e.canvasScale, sc.y / e.canvasScale};
             Vector2 p0 = e.rect->LocalToScreen(local.min());
@@ -277,7 +282,7 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
                 float y0 = p0.y + g.y0 * ratio.y, y1 = p0.y + g.y1 * ratio.y;
                 if (x1 < x0) std::swap(x0, x1);
                 if (y1 < y0) std::swap(y0, y1);
-                Quad(x0, y0, x1, y1, g.u0, g.v1, g.u1, g.v0, g.texture, colors[g.layer], kGlyphLod);
+                Quad(x0, y0, x1, y1, g.u0, g.v1, g.u1, g.v0, g.texture, g.textureLayer, colors[g.layer], kGlyphLod);
             }
         }
     }
@@ -361,6 +366,7 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
                                float canvasScale) {
     Text::Layout& L = text.layoutCache();
     L.count = 0;
+    L.pages = 0;
     L.canvasScale = canvasScale;
     L.fittedSize = 0;
     L.characters = L.faces = 0;
@@ -434,17 +440,15 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
                                                             g->u1,
                                                             g->v1,
                                                             g->texture,
-                                                            2};
+                                                            2,
+                                                            static_cast<uint8_t>(g->layer)};
+                L.pages |= UiBackend::PageBit(g->page);
             }
             pen += advance;
         }
     }
     L.faces = L.count;
-    L.textures = 0;
-    if (layers == 1) {
-        for (int i = 0; i < L.count; ++i) L.textures |= UiBackend::TextureBit(L.glyphs[static_cast<size_t>(i)].texture);
-        return;
-    }
+    if (layers == 1) return;
 
     // Shadows, then outlines, then faces: no outline covers a neighbouring face.
     const int faces = L.count;
@@ -490,13 +494,14 @@ void UiMeshBuilder::LayoutText(Text& text, UiBackend& backend, int pixelSize, fl
                           o->u1,
                           o->v1,
                           o->texture,
-                          1};
+                          1,
+                          static_cast<uint8_t>(o->layer)};
+                    L.pages |= UiBackend::PageBit(o->page);
                 }
                 L.glyphs[static_cast<size_t>(out++)] = og;
             }
     }
     L.count = faces * layers;
-    for (int i = 0; i < L.count; ++i) L.textures |= UiBackend::TextureBit(L.glyphs[static_cast<size_t>(i)].texture);
 }
 
 }  // namespace platform

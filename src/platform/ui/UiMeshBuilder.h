@@ -13,8 +13,9 @@ class UiBackend;
 class Text;
 
 // Turns the last layout into one stream of quads in screen pixels, in drawing order, cut into
-// batches of one texture each (the first sprite atlas, the glyphs and the white texel share
-// one, so a typical screen is one draw; a picture of another atlas costs a batch of its own). Texts are laid out again
+// batches of one texture each (the first sprite atlas, the glyphs and the white texel are
+// layers of one, so a typical screen is one draw; a picture of another atlas costs a batch of
+// its own). Texts are laid out again
 // only when their text, their size in pixels or their rectangle's size changed. Allocates nothing once the buffers have
 // grown to the screen's size.
 class UiMeshBuilder {
@@ -28,6 +29,7 @@ public:
         // where a texel meets a pixel, as glyphs and sprites at power-of-two scales do), below
         // 0 filtered magnification (sprites drawn larger than their pixels).
         float lod;
+        float layer;  // of the texture (an array)
     };
     struct Batch {
         int firstIndex = 0;
@@ -43,6 +45,7 @@ public:
     // The texts the last Build drew, in drawing order; what each laid out is its shown().
     std::vector<const Text*> drawnTexts;
     double coveredPixels = 0;  // summed quad areas: what the rasteriser fills, overdraw included
+    uint64_t glyphPages = 0;   // UiBackend::PageBit of every glyph page the last Build draws from
 
     UiMeshBuilder();
     void Build(const std::vector<UiElement>& elements, UiBackend& backend);
@@ -55,7 +58,7 @@ public:
     [[nodiscard]] bool warm() const { return warmed_ == warming_.size(); }
 
 private:
-    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int texture,
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int texture, int layer,
               uint32_t rgba, float lod);
     int Slot(int texture);
     void LayoutText(Text& text, UiBackend& backend, int pixelSize, float width, float height, float canvasScale);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <future>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,14 +28,17 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aLod;
+layout(location = 4) in float aLayer;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out float vLod;
+flat out float vLayer;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vLod = aLod;
+    vLayer = aLayer;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -42,30 +46,35 @@ void main() {
 // Everything is premultiplied: the atlas on upload, the glyphs as white, colours by the mesh
 // builder. One fetch at the level the quad asks for: unfiltered where texels meet pixels
 // one to one (glyphs, sprites at power-of-two scales), filtered only when magnifying.
-// Software rasterisers pay most of a UI's cost in texture filtering.
+// Software rasterisers pay most of a UI's cost in texture filtering. Every texture is an array,
+// so that sprites and glyphs in different layers are one draw.
 const char* kUiFS = R"(#version 300 es
 precision mediump float;
+precision mediump sampler2DArray;
 in vec2 vUv;
 in vec4 vColor;
 flat in float vLod;
-uniform sampler2D uTex;
+flat in float vLayer;
+uniform sampler2DArray uTex;
 out vec4 fragColor;
 void main() {
-    fragColor = textureLod(uTex, vUv, vLod) * vColor;
+    fragColor = textureLod(uTex, vec3(vUv, vLayer), vLod) * vColor;
 }
 )";
 
 // Quads under a backdrop that is folded into what is under it: its dim, premultiplied.
 const char* kUiDimFS = R"(#version 300 es
 precision mediump float;
+precision mediump sampler2DArray;
 in vec2 vUv;
 in vec4 vColor;
 flat in float vLod;
-uniform sampler2D uTex;
+flat in float vLayer;
+uniform sampler2DArray uTex;
 uniform vec4 uDim;  // the backdrop's colour (rgb) and what it leaves of what is under it (a)
 out vec4 fragColor;
 void main() {
-    vec4 c = textureLod(uTex, vUv, vLod) * vColor;
+    vec4 c = textureLod(uTex, vec3(vUv, vLayer), vLod) * vColor;
     fragColor = vec4(c.rgb * uDim.a + uDim.rgb * c.a, c.a);
 }
 )";
@@ -75,34 +84,41 @@ void main() {
 // nothing after it, with one filter for all, is what a software rasteriser draws fastest.
 const char* kUiLevel0FS = R"(#version 300 es
 precision mediump float;
+precision mediump sampler2DArray;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
+flat in float vLayer;
+uniform sampler2DArray uTex;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTex, vUv) * vColor;
+    fragColor = texture(uTex, vec3(vUv, vLayer)) * vColor;
 }
 )";
 
-// The shared texture: the first sprite atlas at the top left (up to kAtlasArea square), a white
-// block for plain colour in the top right corner, glyphs everywhere else.
-constexpr int kPage = 2048;
-constexpr int kAtlasArea = 1024;
+// The shared texture, an array of layers this large: the first sprite atlas in layer 0 (up to
+// a layer square), a white block for plain colour in the top right corner of layer 1, glyphs
+// in the rest of layers 1 to 3 and in layers added after them.
+constexpr int kLayer = 1024;
+constexpr int kLayerLevels = 11;  // 1024 down to 1
+constexpr int kFixedLayers = 4;
+constexpr int kAtlasLayer = 0;
+constexpr int kWhiteLayer = 1;
 constexpr int kWhite = 4;
-// Glyphs that do not fit the shared page go to pages of their own, this large; as many as one
-// frame needs, and this many more kept for screens shown before.
-constexpr int kGlyphPage = 1024;
+// What the mesh knows the shared texture by, whatever its GL name as it grows: no GL name.
+constexpr int kShared = std::numeric_limits<int>::max();
+// Glyphs that do not fit the fixed layers go to pages of their own, a layer each; as many as
+// one frame needs, and this many more kept for screens shown before.
+constexpr int kGlyphPage = kLayer;
 constexpr int kGlyphPagesKept = 3;
 constexpr double kWarmSecondsPerFrame = 0.002;
-constexpr int kPageLevels = 12;  // 2048 down to 1
 // The corner around the white block, written with its smaller levels down to the one where it
 // is a texel: a block of colour drawn small reads white there, fading into the empty page at
 // very small sizes, as from a mipmap of the whole page.
 constexpr int kWhiteCorner = 64;
 
 // Where the white block is read: its centre.
-constexpr float kWhiteU = (static_cast<float>(kPage) - kWhite * 0.5f) / static_cast<float>(kPage);
-constexpr float kWhiteV = kWhite * 0.5f / static_cast<float>(kPage);
+constexpr float kWhiteU = (static_cast<float>(kLayer) - kWhite * 0.5f) / static_cast<float>(kLayer);
+constexpr float kWhiteV = kWhite * 0.5f / static_cast<float>(kLayer);
 // Backdrops folded into what is under them, at most this many in one frame; more are drawn.
 constexpr int kMostFolded = 4;
 // The white block reads white up to this level; smaller ones fade.
@@ -115,9 +131,11 @@ void PointAttributes() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, layer)));
 }
 
-// The white block in the top right corner of the bound page, with its corner's smaller levels.
+// The white block in the top right corner of its layer of the bound array, with its corner's
+// smaller levels.
 void UploadWhite(std::vector<uint8_t>& pixels) {
     constexpr size_t n = kWhiteCorner;
     pixels.assign(n * n * 4 * 2, 0);
@@ -126,7 +144,8 @@ void UploadWhite(std::vector<uint8_t>& pixels) {
     for (size_t y = 0; y < kWhite; ++y) std::fill_n(level + (y * n + n - kWhite) * 4, kWhite * 4, uint8_t{255});
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int k = 0, size = kWhiteCorner; size >= 1; ++k, size /= 2) {
-        glTexSubImage2D(GL_TEXTURE_2D, k, (kPage >> k) - size, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, k, (kLayer >> k) - size, 0, kWhiteLayer, size, size, 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, level);
         if (size == 1) break;
         HalveRgba(level, size, size, next);
         std::swap(level, next);
@@ -140,7 +159,7 @@ struct AtlasPixels {
     bool ok = false;
     bool shared = false;
     int width = 0, height = 0;
-    // The image, or for the shared page each level kAtlasArea >> level square, zero beyond the
+    // The image, or for the shared texture each level kLayer >> level square, zero beyond the
     // image, one after another.
     std::vector<uint8_t> rgba;
 };
@@ -162,20 +181,20 @@ AtlasPixels ReadAtlas(const std::string& path, int index, int width, int height)
     }
     out.ok = true;
     // The first atlas shares the glyphs' texture: one batch for a whole screen.
-    out.shared = index == 0 && width <= kAtlasArea && height <= kAtlasArea;
+    out.shared = index == 0 && width <= kLayer && height <= kLayer;
     if (!out.shared) {
         out.rgba = std::move(rgba);
         return out;
     }
     size_t total = 0;
-    for (size_t size = kAtlasArea; size >= 1; size /= 2) total += size * size * 4;
+    for (size_t size = kLayer; size >= 1; size /= 2) total += size * size * 4;
     out.rgba.assign(total, 0);
-    constexpr size_t n = kAtlasArea;
+    constexpr size_t n = kLayer;
     for (size_t y = 0; y < static_cast<size_t>(height); ++y)
         std::copy_n(rgba.data() + y * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
                     out.rgba.data() + y * n * 4);
     uint8_t* level = out.rgba.data();
-    for (int size = kAtlasArea; size > 1; size /= 2) {
+    for (int size = kLayer; size > 1; size /= 2) {
         uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
         HalveRgba(level, size, size, next);
         level = next;
@@ -183,16 +202,14 @@ AtlasPixels ReadAtlas(const std::string& path, int index, int width, int height)
     return out;
 }
 
-// The shared atlas' levels into the bound page's top left corner, with zero in the texels right
-// of and below it, which a sprite drawn larger blends in at its edge.
+// The shared atlas' levels into its layer of the bound array, the whole layer: zero in the
+// texels right of and below the image, which a sprite drawn larger blends in at its edge (one
+// as large as the layer is clamped there instead).
 void UploadSharedAtlas(const AtlasPixels& px) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const std::vector<uint8_t> frame((kAtlasArea + 1) * 4, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, kAtlasArea, 0, 1, kAtlasArea + 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kAtlasArea, kAtlasArea, 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     const uint8_t* level = px.rgba.data();
-    for (int k = 0, size = kAtlasArea; size >= 1; ++k, size /= 2) {
-        glTexSubImage2D(GL_TEXTURE_2D, k, 0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, level);
+    for (int k = 0, size = kLayer; size >= 1; ++k, size /= 2) {
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, k, 0, 0, kAtlasLayer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE, level);
         level += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
     }
 }
@@ -223,7 +240,6 @@ struct GlesUiPass::Impl {
     GLuint unfiltered = 0;  // sampler for level0
     GLuint vao = 0;
     GlesStream vbo, ibo;
-    GLuint page = 0;
     struct AtlasTex {
         GLuint texture = 0;
         int version = 0;
@@ -235,7 +251,6 @@ struct GlesUiPass::Impl {
     std::vector<AtlasTex> atlases;
     GlyphAtlas glyphs;
     UiMeshBuilder mesh;
-    std::vector<int> batchTextures;
     std::vector<uint8_t> pixels;
     long long drawn = 0;
     int width = 0, height = 0;
@@ -252,6 +267,10 @@ struct GlesUiPass::Impl {
     void Begin();
     void End();
     void WarmPrograms();
+    // The GL name of a texture the mesh names.
+    [[nodiscard]] GLuint Gl(int texture) const {
+        return texture == kShared ? glyphs.texture() : static_cast<GLuint>(texture);
+    }
 };
 
 namespace {
@@ -296,7 +315,7 @@ void GlesUiPass::Impl::End() {
 void GlesUiPass::Impl::WarmPrograms() {
     programsWarm = true;
     Begin();
-    glBindTexture(GL_TEXTURE_2D, page);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, glyphs.texture());
     for (const UiProgram* p : {&general, &dimmed, &level0}) {
         glUseProgram(p->id);
         glBindSampler(0, p == &level0 ? unfiltered : 0);
@@ -309,7 +328,7 @@ void GlesUiPass::Impl::WarmPrograms() {
 // one over x gives rgb + (1 - alpha) * x.
 void GlesUiPass::Impl::FindBackdrops() {
     foldedCount = 0;
-    const auto solid = static_cast<int>(page);
+    const auto solid = kShared;
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
     Dim dims[kMostFolded];
     size_t batch = 0;
@@ -323,7 +342,8 @@ void GlesUiPass::Impl::FindBackdrops() {
         const UiMeshBuilder::Vertex* v = &mesh.vertices[q * 4];
         if (v[0].x > 0 || v[0].y > 0 || v[2].x < w || v[2].y < h || v[0].lod > kWhiteLod) continue;
         bool plain = true;
-        for (int k = 0; k < 4; ++k) plain = plain && v[k].u == kWhiteU && v[k].v == kWhiteV;
+        for (int k = 0; k < 4; ++k)
+            plain = plain && v[k].u == kWhiteU && v[k].v == kWhiteV && v[k].layer == static_cast<float>(kWhiteLayer);
         if (!plain) continue;
         Dim& d = dims[foldedCount];
         d.scale = 1.f - static_cast<float>(v[0].a) / 255.f;
@@ -360,28 +380,23 @@ bool GlesUiPass::Init(std::string& error) {
     s.vbo.Init();
     s.ibo.Init();
     glBindVertexArray(s.vao);
-    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
     glBindVertexArray(0);
 
-    glGenTextures(1, &s.page);
-    glBindTexture(GL_TEXTURE_2D, s.page);
     // Every level from the start, so the mipmapped filter always has a complete texture (a screen
-    // without sprites never uploads the atlas). Nothing clears it: what is read gets written (the
-    // atlas with its levels, the white block with its, the glyphs with the gaps around them). On
-    // a software rasteriser a page of zeros with its mipmap cost most of the start-up, and a page
-    // drawn into once makes every later upload to it wait for the frame being drawn.
-    glTexStorage2D(GL_TEXTURE_2D, kPageLevels, GL_RGBA8, kPage, kPage);
+    // without sprites never uploads the atlas); a layer drawn from once makes every later upload
+    // to it wait for the frame being drawn, so nothing is uploaded that need not be.
+    if (!s.glyphs.Create(kLayer, kLayerLevels, kFixedLayers, kShared)) {
+        error = "the UI's texture array could not be made";
+        return false;
+    }
     UploadWhite(s.pixels);
     s.pixels.clear();
     s.pixels.shrink_to_fit();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const int areas[2][4] = {{kAtlasArea, kWhite + 2, kPage, kAtlasArea}, {0, kAtlasArea, kPage, kPage}};
-    s.glyphs.SetTarget(s.page, kPage, areas, 2);
+    const int areas[3][5] = {
+        {kWhiteLayer, 0, kWhite + 2, kLayer, kLayer}, {2, 0, 0, kLayer, kLayer}, {3, 0, 0, kLayer, kLayer}};
+    s.glyphs.SetAreas(areas, 3);
     s.glyphs.SetPages(kGlyphPage, kGlyphPagesKept);
-    s.batchTextures.reserve(64);
     // An atlas is read beside the game from when its index is read (as content loads), so that
     // the first frame that draws it only uploads it.
     SpriteLibrary::Listen(this, [&s](int index, const SpriteLibrary::Atlas& info) {
@@ -410,7 +425,6 @@ void GlesUiPass::Shutdown() {
     for (auto& a : s.atlases)
         if (a.texture && !a.shared) glDeleteTextures(1, &a.texture);
     s.atlases.clear();
-    glDeleteTextures(1, &s.page);
     s.vbo.Shutdown();
     s.ibo.Shutdown();
     glDeleteVertexArrays(1, &s.vao);
@@ -431,14 +445,10 @@ GlesUiPass::Dim GlesUiPass::Prepare(int width, int height) {
     if (s.drawn++ > 0) s.mesh.Warm(*this, width, height, kWarmSecondsPerFrame);
     s.mesh.Build(Canvas::elements(), *this);
     // The glyph pages this frame reads are in use; others may be emptied for the next.
-    s.batchTextures.clear();
-    for (const UiMeshBuilder::Batch& b : s.mesh.batches)
-        s.batchTextures.insert(s.batchTextures.end(), b.textures, b.textures + b.textureCount);
-    s.glyphs.EndFrame(s.batchTextures.data(), static_cast<int>(s.batchTextures.size()));
+    s.glyphs.EndFrame(s.mesh.glyphPages);
     s.FindBackdrops();
     // Not in the first frame: it is shown as soon as it can be.
-    if (!s.programsWarm && s.drawn > 1 && !s.mesh.indices.empty() &&
-        s.mesh.batches[0].textures[0] == static_cast<int>(s.page))
+    if (!s.programsWarm && s.drawn > 1 && !s.mesh.indices.empty() && s.mesh.batches[0].textures[0] == kShared)
         s.WarmPrograms();
     return s.foldedCount ? s.folded[0].under : Dim{};
 }
@@ -469,7 +479,7 @@ int GlesUiPass::Draw() {
     int next = 0;
     for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
         if (b.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(b.textures[0]));
+        glBindTexture(GL_TEXTURE_2D_ARRAY, s.Gl(b.textures[0]));
         const int end = (b.firstIndex + b.indexCount) / 6;
         for (int at = b.firstIndex / 6; at < end;) {
             const int skip = next < s.foldedCount ? s.folded[next].quad : end;
@@ -486,14 +496,17 @@ int GlesUiPass::Draw() {
     return calls;
 }
 
-int GlesUiPass::AtlasTexture(int index, float& texelSize) {
+int GlesUiPass::AtlasTexture(int index, float& texelSize, int& layer) {
     Impl& s = *impl_;
+    layer = 0;
     const auto& list = SpriteLibrary::atlases();
     if (index < 0 || index >= static_cast<int>(list.size())) return -1;
     if (s.atlases.size() < list.size()) s.atlases.resize(list.size());
     Impl::AtlasTex& a = s.atlases[static_cast<size_t>(index)];
     const SpriteLibrary::Atlas& info = list[static_cast<size_t>(index)];
-    texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(info.width, 1));
+    texelSize = 1.f / static_cast<float>(a.shared ? kLayer : std::max(info.width, 1));
+    layer = a.shared ? kAtlasLayer : 0;
+    if (a.shared && a.version == info.version) return kShared;
     if (a.texture && a.version == info.version) return static_cast<int>(a.texture);
     if (a.failed && a.version == info.version) return -1;
     a.version = info.version;
@@ -508,37 +521,40 @@ int GlesUiPass::AtlasTexture(int index, float& texelSize) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (px.shared) {
         // Smaller levels for sprites drawn smaller; glyphs are only ever read at level 0.
-        glBindTexture(GL_TEXTURE_2D, s.page);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, s.glyphs.texture());
         UploadSharedAtlas(px);
-        a.texture = s.page;
+        if (a.texture && !a.shared) glDeleteTextures(1, &a.texture);
+        a.texture = 0;
         a.shared = true;
     } else {
+        // An array of one layer: the UI's programs read arrays only.
         if (!a.texture || a.shared) glGenTextures(1, &a.texture);
         a.shared = false;
-        glBindTexture(GL_TEXTURE_2D, a.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, a.texture);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     a.failed = false;
-    texelSize = 1.f / static_cast<float>(a.shared ? kPage : std::max(w, 1));
-    return static_cast<int>(a.texture);
+    texelSize = 1.f / static_cast<float>(a.shared ? kLayer : std::max(w, 1));
+    return a.shared ? kShared : static_cast<int>(a.texture);
 }
 
-void GlesUiPass::SolidTexel(int& texture, float& u, float& v) {
-    texture = static_cast<int>(impl_->page);
+void GlesUiPass::SolidTexel(int& texture, float& u, float& v, int& layer) {
+    texture = kShared;
     u = kWhiteU;
     v = kWhiteV;
+    layer = kWhiteLayer;
 }
 int GlesUiPass::Font(const std::string& path) { return impl_->glyphs.Font(path); }
 const UiBackend::Glyph* GlesUiPass::GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) {
     return impl_->glyphs.GlyphOf(font, pixelSize, outline, codepoint);
 }
 uint64_t GlesUiPass::glyphGeneration() const { return impl_->glyphs.generation(); }
-uint64_t GlesUiPass::TexturesEmptiedSince(uint64_t since) const { return impl_->glyphs.TexturesEmptiedSince(since); }
+uint64_t GlesUiPass::PagesEmptiedSince(uint64_t since) const { return impl_->glyphs.PagesEmptiedSince(since); }
 bool GlesUiPass::RoomToWarm() const { return impl_->glyphs.RoomToWarm(); }
 const UiMeshBuilder& GlesUiPass::mesh() const { return impl_->mesh; }
 GlyphAtlas& GlesUiPass::glyphAtlas() { return impl_->glyphs; }

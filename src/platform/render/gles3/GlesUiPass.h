@@ -11,8 +11,8 @@ class UiMeshBuilder;
 
 // The GL ES renderer's UI pass: lays out every canvas for the viewport and draws it over the
 // 3D scene in one stream of quads, batched by texture, without depth. The first sprite atlas,
-// the glyphs and a white texel share one texture, so a screen of them is one draw. Needs a
-// current GL ES 3.0 context.
+// the glyphs and a white texel are layers of one array texture, so a screen of them is one draw
+// at any size. Needs a current GL ES 3.0 context.
 //
 // A block of plain colour over the whole screen (the backdrop dimming the level behind a
 // panel) would be blended over every pixel; instead it is left out and what it would do to the
@@ -44,12 +44,12 @@ public:
     [[nodiscard]] int textLayouts() const;
     [[nodiscard]] double coveredPixels() const;
 
-    int AtlasTexture(int index, float& texelSize) override;
-    void SolidTexel(int& texture, float& u, float& v) override;
+    int AtlasTexture(int index, float& texelSize, int& layer) override;
+    void SolidTexel(int& texture, float& u, float& v, int& layer) override;
     int Font(const std::string& path) override;
     const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) override;
     [[nodiscard]] uint64_t glyphGeneration() const override;
-    [[nodiscard]] uint64_t TexturesEmptiedSince(uint64_t since) const override;
+    [[nodiscard]] uint64_t PagesEmptiedSince(uint64_t since) const override;
     [[nodiscard]] bool RoomToWarm() const override;
 
     // What the last Prepare built, and where its glyphs live.

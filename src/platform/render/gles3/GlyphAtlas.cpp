@@ -15,6 +15,8 @@ namespace {
 // Empty texels around each glyph, so filtering never picks up a neighbour; written with the
 // glyph, and within its area (glyphs start kGap inside it).
 constexpr int kGap = 2;
+// Layers at most: page bits are 64, and more would not be kept anyway.
+constexpr int kMostLayers = 64;
 }  // namespace
 
 struct GlyphAtlas::Impl {
@@ -24,14 +26,13 @@ struct GlyphAtlas::Impl {
         std::unordered_map<uint32_t, TTF_Font*> sizes;  // (pixel size << 8 | outline)
     };
     struct Area {
-        int x0, y0, x1, y1;
+        int layer, x0, y0, x1, y1;
         int x, y, rowHeight;
         bool full;
     };
     struct Page {
-        GLuint texture = 0;
         int side = 0;
-        bool own = false;                // a page of glyphs alone (not the shared texture)
+        bool own = false;                // a page of glyphs alone (not the fixed layers' areas)
         std::vector<Area> areas, empty;  // as filled, and as when empty
         int glyphs = 0;
         uint64_t lastUsed = 0;
@@ -41,8 +42,15 @@ struct GlyphAtlas::Impl {
         UiBackend::Glyph glyph;
         int page;
     };
+    // A layer after the fixed ones, cut into pages of one side.
+    struct Cut {
+        int side, used;
+    };
     std::vector<Face> faces;
-    std::vector<Page> pages;  // the shared texture's areas first, when set
+    std::vector<Page> pages = std::vector<Page>(1);  // the fixed layers' areas first
+    std::vector<Cut> cuts;
+    GLuint texture = 0, copyFramebuffer = 0;
+    int side = 0, levels = 1, fixed = 0, layers = 0, id = 0;
     int pageSide = 1024, kept = 3;
     std::unordered_map<uint64_t, Entry> glyphs;
     std::vector<uint8_t> rgba;
@@ -67,7 +75,8 @@ struct GlyphAtlas::Impl {
         return t;
     }
 
-    static bool PlaceIn(Page& p, int w, int h, int& x, int& y) {
+    // The area and place of a w x h bitmap in the page, or null.
+    static const Area* PlaceIn(Page& p, int w, int h, int& x, int& y) {
         for (Area& a : p.areas) {
             // A glyph larger than the area leaves it open for smaller ones.
             if (a.full || w + 2 * kGap > a.x1 - a.x0 || h + 2 * kGap > a.y1 - a.y0) continue;
@@ -81,57 +90,96 @@ struct GlyphAtlas::Impl {
                 y = a.y;
                 a.x += w + kGap;
                 a.rowHeight = std::max(a.rowHeight, h);
-                return true;
+                return &a;
             }
             a.full = true;
         }
-        return false;
+        return nullptr;
     }
 
-    static std::vector<Area> Areas(const int (*areas)[4], int count) {
-        std::vector<Area> out;
-        for (int i = 0; i < count; ++i)
-            out.push_back(
-                {areas[i][0], areas[i][1], areas[i][2], areas[i][3], areas[i][0] + kGap, areas[i][1] + kGap, 0, false});
-        return out;
+    static Area MakeArea(int layer, int x0, int y0, int x1, int y1) {
+        return {layer, x0, y0, x1, y1, x0 + kGap, y0 + kGap, 0, false};
     }
 
-    // A page for a w x h bitmap: an emptied one if it is large enough, else a new one.
-    int NewPage(int w, int h) {
-        int side = pageSide;
-        while (side < w + 2 * kGap || side < h + 2 * kGap) side *= 2;
+    static void SetFilters() {
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    // A larger array with what the old one held, copied on the GPU: every level of the fixed
+    // layers (sprites are read smaller), level 0 of the others (glyphs are read at it only).
+    bool Grow() {
         GLint most = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-        if (most > 0 && side > most) return -1;
-        for (size_t i = 0; i < pages.size(); ++i)
-            if (pages[i].own && pages[i].glyphs == 0 && pages[i].side >= side) return static_cast<int>(i);
+        glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &most);
+        const int cap = std::min(most > 0 ? static_cast<int>(most) : 256, kMostLayers);
+        if (layers >= cap) return false;
+        const int next = std::min(cap, std::max(layers + 2, layers + layers / 2));
+        GLuint grown = 0;
+        glGenTextures(1, &grown);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, grown);
+        // Not cleared: what is read gets written.
+        glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, side, side, next);
+        SetFilters();
+        GLint read = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        if (!copyFramebuffer) glGenFramebuffers(1, &copyFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffer);
+        for (int layer = 0; layer < layers; ++layer)
+            for (int level = 0; level < (layer < fixed ? levels : 1); ++level) {
+                glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, level, layer);
+                const int size = std::max(side >> level, 1);
+                glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, 0, 0, size, size);
+            }
+        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        glDeleteTextures(1, &texture);
+        texture = grown;
+        layers = next;
+        return true;
+    }
+
+    // A page for a w x h bitmap: an emptied one if it is large enough, else a new one, in a
+    // layer cut into pages of its side.
+    int NewPage(int w, int h) {
+        int s = pageSide;
+        while (s < w + 2 * kGap || s < h + 2 * kGap) s *= 2;
+        if (s > side) return -1;
+        for (size_t i = 1; i < pages.size(); ++i)
+            if (pages[i].glyphs == 0 && pages[i].side >= s) return static_cast<int>(i);
+        const int perRow = side / s;
+        int layer = -1, slot = 0;
+        for (size_t k = 0; k < cuts.size() && layer < 0; ++k)
+            if (cuts[k].side == s && cuts[k].used < perRow * perRow) {
+                layer = fixed + static_cast<int>(k);
+                slot = cuts[k].used++;
+            }
+        if (layer < 0) {
+            if (fixed + static_cast<int>(cuts.size()) >= layers && !Grow()) return -1;
+            cuts.push_back({s, 1});
+            layer = fixed + static_cast<int>(cuts.size()) - 1;
+        }
+        const int x = slot % perRow * s, y = slot / perRow * s;
         Page p;
         p.own = true;
-        p.side = side;
-        glGenTextures(1, &p.texture);
-        glBindTexture(GL_TEXTURE_2D, p.texture);
-        // Not cleared: every glyph is written with the gap around it, and only that is read.
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, side, side);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const int whole[1][4] = {{0, 0, side, side}};
-        p.areas = p.empty = Areas(whole, 1);
+        p.side = s;
+        p.areas = p.empty = {MakeArea(layer, x, y, x + s, y + s)};
         pages.push_back(std::move(p));
         return static_cast<int>(pages.size() - 1);
     }
 
-    // Where a w x h bitmap goes: the page and its place, or -1.
-    int Place(int w, int h, int& x, int& y) {
+    // Where a w x h bitmap goes: the page, the area and its place in it, or -1.
+    int Place(int w, int h, const Area*& area, int& x, int& y) {
         for (size_t i = 0; i < pages.size(); ++i)
-            if ((!pages[i].own || pages[i].glyphs > 0) && PlaceIn(pages[i], w, h, x, y)) return static_cast<int>(i);
+            if ((!pages[i].own || pages[i].glyphs > 0) && (area = PlaceIn(pages[i], w, h, x, y)))
+                return static_cast<int>(i);
         const int fresh = NewPage(w, h);
         if (fresh < 0) return -1;
         Page& p = pages[static_cast<size_t>(fresh)];
         p.areas = p.empty;
         p.lastUsed = frame;  // drawn from this frame
-        return PlaceIn(p, w, h, x, y) ? fresh : -1;
+        return (area = PlaceIn(p, w, h, x, y)) ? fresh : -1;
     }
 
     int OwnInUse() const {
@@ -148,26 +196,39 @@ int GlyphAtlas::glyphsDrawn() const { return impl_->drawn; }
 uint64_t GlyphAtlas::generation() const { return impl_->generation; }
 bool GlyphAtlas::RoomToWarm() const { return impl_->OwnInUse() <= 1; }
 int GlyphAtlas::pagesEmptied() const { return impl_->emptied; }
-int GlyphAtlas::pages() const {
-    int n = 0;
-    for (const Impl::Page& p : impl_->pages) n += p.own;
-    return n;
+int GlyphAtlas::pages() const { return static_cast<int>(impl_->pages.size()) - 1; }
+int GlyphAtlas::layers() const { return impl_->layers; }
+unsigned GlyphAtlas::texture() const { return impl_->texture; }
+
+bool GlyphAtlas::Create(int side, int levels, int fixed, int id) {
+    Impl& s = *impl_;
+    s.id = id;
+    s.side = side;
+    s.levels = levels;
+    s.fixed = s.layers = std::max(fixed, 1);
+    glGenTextures(1, &s.texture);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, s.texture);
+    // Every level from the start, so the mipmapped filter always has a complete texture. Nothing
+    // clears it: what is read gets written (sprites with their levels, the white block with its,
+    // glyphs with the gaps around them). On a software rasteriser zeroing a texture this large
+    // costs much of the start-up.
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, side, side, s.layers);
+    Impl::SetFilters();
+    return s.texture != 0;
 }
 
-void GlyphAtlas::SetTarget(unsigned texture, int textureSize, const int (*areas)[4], int areaCount) {
+void GlyphAtlas::SetAreas(const int (*areas)[5], int areaCount) {
     Impl& s = *impl_;
     s.glyphs.clear();
-    s.pages.erase(std::remove_if(s.pages.begin(), s.pages.end(), [](const Impl::Page& p) { return !p.own; }),
-                  s.pages.end());
     for (Impl::Page& p : s.pages) {
         p.areas = p.empty;
         p.glyphs = 0;
     }
-    Impl::Page shared;
-    shared.texture = texture;
-    shared.side = std::max(textureSize, 1);
-    shared.areas = shared.empty = Impl::Areas(areas, areaCount);
-    s.pages.insert(s.pages.begin(), std::move(shared));
+    Impl::Page& shared = s.pages[0];
+    shared.empty.clear();
+    for (int i = 0; i < areaCount; ++i)
+        shared.empty.push_back(Impl::MakeArea(areas[i][0], areas[i][1], areas[i][2], areas[i][3], areas[i][4]));
+    shared.areas = shared.empty;
     ++s.generation;
     for (Impl::Page& p : s.pages) p.emptiedAt = s.generation;
 }
@@ -231,8 +292,9 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                         y1 = std::max(y1, y);
                     }
             int px = 0, py = 0;
+            const Impl::Area* area = nullptr;
             const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-            const int page = x1 >= x0 && y1 >= y0 && !s.pages.empty() ? s.Place(w, h, px, py) : -1;
+            const int page = x1 >= x0 && y1 >= y0 && s.texture ? s.Place(w, h, area, px, py) : -1;
             if (page >= 0) {
                 Impl::Page& p = s.pages[static_cast<size_t>(page)];
                 // With the empty gap around it: the page is not cleared beforehand.
@@ -246,11 +308,11 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                                              4];
                         t[0] = t[1] = t[2] = t[3] = a;  // white, premultiplied
                     }
-                glBindTexture(GL_TEXTURE_2D, p.texture);
+                glBindTexture(GL_TEXTURE_2D_ARRAY, s.texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, px - kGap, py - kGap, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE,
-                                s.rgba.data());
-                const float inv = 1.f / static_cast<float>(p.side);
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, px - kGap, py - kGap, area->layer, bw, bh, 1, GL_RGBA,
+                                GL_UNSIGNED_BYTE, s.rgba.data());
+                const float inv = 1.f / static_cast<float>(s.side);
                 g.u0 = static_cast<float>(px) * inv;
                 g.v0 = static_cast<float>(py) * inv;
                 g.u1 = static_cast<float>(px + w) * inv;
@@ -259,7 +321,9 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
                 g.height = h;
                 g.left = std::min(minx, 0) + x0;
                 g.top = TTF_FontAscent(f) - y0;
-                g.texture = static_cast<int>(p.texture);
+                g.texture = s.id;
+                g.layer = area->layer;
+                g.page = page;
                 e.page = page;
                 ++p.glyphs;
                 ++s.drawn;
@@ -271,12 +335,11 @@ const UiBackend::Glyph* GlyphAtlas::GlyphOf(int font, int pixelSize, int outline
     return &s.glyphs.emplace(key, e).first->second.glyph;
 }
 
-void GlyphAtlas::EndFrame(const int* textures, int count) {
+void GlyphAtlas::EndFrame(uint64_t pagesDrawn) {
     Impl& s = *impl_;
     const uint64_t now = s.frame++;
-    for (Impl::Page& p : s.pages)
-        for (int i = 0; i < count; ++i)
-            if (textures[i] == static_cast<int>(p.texture)) p.lastUsed = now;
+    for (size_t i = 0; i < s.pages.size(); ++i)
+        if (pagesDrawn & UiBackend::PageBit(static_cast<int>(i))) s.pages[i].lastUsed = now;
     int over = s.OwnInUse() - s.kept;
     std::vector<int> emptied;
     while (over > 0) {
@@ -302,19 +365,22 @@ void GlyphAtlas::EndFrame(const int* textures, int count) {
                                                                                          : std::next(it);
 }
 
-uint64_t GlyphAtlas::TexturesEmptiedSince(uint64_t since) const {
+uint64_t GlyphAtlas::PagesEmptiedSince(uint64_t since) const {
     uint64_t bits = 0;
-    for (const Impl::Page& p : impl_->pages)
-        if (p.emptiedAt > since) bits |= UiBackend::TextureBit(static_cast<int>(p.texture));
+    for (size_t i = 0; i < impl_->pages.size(); ++i)
+        if (impl_->pages[i].emptiedAt > since) bits |= UiBackend::PageBit(static_cast<int>(i));
     return bits;
 }
 
 void GlyphAtlas::Shutdown() {
     Impl& s = *impl_;
     s.glyphs.clear();
-    for (const Impl::Page& p : s.pages)
-        if (p.own && p.texture) glDeleteTextures(1, &p.texture);
-    s.pages.clear();
+    if (s.texture) glDeleteTextures(1, &s.texture);
+    if (s.copyFramebuffer) glDeleteFramebuffers(1, &s.copyFramebuffer);
+    s.texture = s.copyFramebuffer = 0;
+    s.pages.assign(1, {});
+    s.cuts.clear();
+    s.layers = 0;
     for (auto& f : s.faces)
         for (auto& [k, t] : f.sizes)
             if (t) TTF_CloseFont(t);

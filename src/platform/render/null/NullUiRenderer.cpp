@@ -38,6 +38,7 @@ const UiBackend::Glyph* NullUiRenderer::GlyphOf(int font, int pixelSize, int out
     }
     g.u1 = g.v1 = 1;
     g.texture = kGlyphTexture;
+    g.layer = 2;
     return &glyphs_.emplace(key, g).first->second;
 }
 

@@ -22,13 +22,15 @@ public:
     [[nodiscard]] int drawCalls() const { return static_cast<int>(mesh_.batches.size()); }
     [[nodiscard]] const UiMeshBuilder& mesh() const { return mesh_; }
 
-    int AtlasTexture(int index, float& texelSize) override {
-        texelSize = 1.f / 2048;
+    int AtlasTexture(int index, float& texelSize, int& layer) override {
+        texelSize = 1.f / 1024;
+        layer = 0;
         return 1 + index;
     }
-    void SolidTexel(int& texture, float& u, float& v) override {
+    void SolidTexel(int& texture, float& u, float& v, int& layer) override {
         texture = 1;  // shared with the first atlas and the glyphs, as the GL ES pass has it
         u = v = 0;
+        layer = 1;
     }
     int Font(const std::string& path) override;
     const Glyph* GlyphOf(int font, int pixelSize, int outline, uint32_t codepoint) override;
