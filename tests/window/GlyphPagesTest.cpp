@@ -1,21 +1,29 @@
 // Glyphs in a real window: every glyph of every text drawn whatever the screen's size and the
-// number of texts, glyph pages emptied for others and their texts laid out again when shown,
-// and texts laid out exactly as the headless UI pass lays them out.
+// number of texts, in one draw wherever in the texture they are, glyph pages emptied for others
+// and their texts laid out again when shown, and texts laid out exactly as the headless UI
+// pass lays them out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "WindowTestKit.h"
+#include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/sdl/SdlWindow.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/gles3/GlesRenderer.h"
 #include "platform/render/gles3/GlesUiPass.h"
 #include "platform/render/gles3/GlyphAtlas.h"
 #include "platform/render/null/NullUiRenderer.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiMeshBuilder.h"
 
@@ -60,7 +68,8 @@ std::string Screen() {
 
 class GlyphPagesTest : public ::testing::Test {
 protected:
-    void Open(int width, int height) {
+    // A window of that size showing the screen of texts, or nothing yet.
+    void Open(int width, int height, bool texts = true) {
         TOLVANE_SKIP_WITHOUT_DISPLAY();
         std::string error;
         SdlWindow::Settings settings = SmallWindow();
@@ -73,6 +82,7 @@ protected:
         renderer_.postAntialias(false);
         opened_ = true;
         engine_.emplace();
+        if (!texts) return;
         ASSERT_TRUE(windowtest::LoadUiObjects(Screen(), error)) << error;
         ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
     }
@@ -88,6 +98,12 @@ protected:
         return go ? go->GetComponent<Text>() : nullptr;
     }
     const UiMeshBuilder& Mesh() { return renderer_.ui().mesh(); }
+    // The texture layers the last draw read.
+    int LayersDrawn() {
+        std::set<float> layers;
+        for (const UiMeshBuilder::Vertex& v : Mesh().vertices) layers.insert(v.layer);
+        return static_cast<int>(layers.size());
+    }
     void DrawsEveryGlyphAt(int width, int height, bool overflows);
 
     // Every text of the group shows all its characters, and every glyph quad of the last draw
@@ -115,11 +131,13 @@ protected:
             blank += area == 0 || ink * 20 < area;
         }
         EXPECT_EQ(blank, 0) << "glyph quads without their ink, of " << v.size() / 4;
+        EXPECT_EQ(renderer_.uiDrawCalls(), 1) << "and one draw for them all";
     }
 
     SdlWindow window_;
     GlesRenderer renderer_;
     bool opened_ = false;
+    SettingsStore store_{""};
     std::optional<Engine> engine_;
 };
 
@@ -138,6 +156,8 @@ void GlyphPagesTest::DrawsEveryGlyphAt(int width, int height, bool overflows) {
     for (int i = 0; i < kTexts; ++i) TextOf("A", i)->SetText(Word(i * 5 + 3) + "!?");
     p = Draw();
     ExpectEveryGlyphDrawn(p, "A");
+    EXPECT_GT(renderer_.ui().glyphAtlas().pages(), 0) << "the new characters went to pages of glyphs alone";
+    EXPECT_GT(std::popcount(Mesh().glyphPages), 1) << "and the one draw reads several pages";
 }
 
 TEST_F(GlyphPagesTest, EveryGlyphOfManyTextsIsDrawnAtAPhonesSize) { DrawsEveryGlyphAt(1080, 1920, false); }
@@ -159,6 +179,7 @@ TEST_F(GlyphPagesTest, PagesNoFrameDrawsFromAreEmptiedAndTheirTextsLaidOutAgainW
     EXPECT_EQ(renderer_.uiTextLayouts(), kTexts);
     const int pagesForA = atlas.pages();
     EXPECT_GT(pagesForA, 2) << "the group needs several small pages";
+    EXPECT_EQ(std::popcount(Mesh().glyphPages), pagesForA) << "drawn from them all, in one draw";
     EXPECT_EQ(atlas.pagesEmptied(), 0) << "pages a frame draws from are never emptied";
 
     a->SetActive(false);
@@ -215,6 +236,40 @@ TEST_F(GlyphPagesTest, TextsAreLaidOutAsTheHeadlessPassLaysThemOut) {
     }
     EXPECT_GT(shrunk, 0) << "the case of a text drawn smaller is in the table";
     EXPECT_GT(wrapped, 0) << "and that of one broken into lines";
+}
+
+// The game at a phone's size: its HUD over a level, the revive offer and the end screen after a
+// fall, with their glyphs in the fixed layers and in pages of their own, each frame's UI one
+// draw (a backdrop over the whole screen is folded into the scene, not drawn).
+TEST_F(GlyphPagesTest, TheGamesScreensAtAPhonesSizeAreOneDrawEach) {
+    const std::string game = TOLVANE_ASSETS_DIR;
+    if (!std::filesystem::exists(game + "/scenes/Ingame.json")) GTEST_SKIP() << "the game has no Ingame scene yet";
+    Open(1080, 1920, false);
+    if (HasFatalFailure() || IsSkipped()) return;
+    SettingsStore::SetMain(&store_);
+    Content::SetRoot(game);
+    Content::LoadTemplates();
+    Content::InstallSceneBuilder();
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
+    Engine::hooks().pollInput = [] { Input::BeginFrame(); };
+    Engine::hooks().draw = [this] { renderer_.Draw(1080, 1920); };
+    int most = 0, fewest = 99, layers = 0, pages = 0;
+    for (int f = 0; f < 10 * 60; ++f) {
+        // A short hold: the road falls short, the revive offer counts down, the end screen comes.
+        if (f == 30) Input::Press();
+        if (f == 40) Input::Release();
+        ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
+        window_.Swap();
+        most = std::max(most, renderer_.uiDrawCalls());
+        fewest = std::min(fewest, renderer_.uiDrawCalls());
+        layers = std::max(layers, LayersDrawn());
+        pages = std::max(pages, renderer_.ui().glyphAtlas().pages());
+    }
+    EXPECT_EQ(fewest, 1) << "every frame has a UI";
+    EXPECT_EQ(most, 1);
+    EXPECT_GE(layers, 3) << "sprites, the white block and glyphs in more than one layer";
+    EXPECT_GT(pages, 0) << "some glyphs in pages of their own";
 }
 
 }  // namespace
