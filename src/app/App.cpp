@@ -111,8 +111,8 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    // The run's start and, where this scope ends, its exit: the engine is built here with
-    // everything it owns and torn down in the reverse order.
+    // The run's start: the engine is built here with everything it owns, and torn down in the
+    // reverse order where this scope ends or, at a run's end, as the last lines say.
     settings.seed = o.seed.value_or(0);
     if (o.trace) settings.trace = stdout;
     settings.dataFolder = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
@@ -120,7 +120,8 @@ int RunApp(const Options& o) {
     settings.pushMessages = o.pushMessages;
     settings.headless = o.headless;
     window.Provide(settings);
-    Engine engine(settings);
+    std::optional<Engine> engine;
+    engine.emplace(settings);
     // The UI lays out on the run's screen from the first frame, headless too (a window then
     // follows its drawable as it polls). Points are taken as pixels: no window here is scaled.
     Screen::SetSize(o.windowWidth ? o.windowWidth : 540, o.windowHeight ? o.windowHeight : 960);
@@ -197,5 +198,12 @@ int RunApp(const Options& o) {
         status = 1;
     }
     if (status == 0 && Trace::Failed()) status = 1;  // said when it happened
+
+    // The exit: the scenes close, writing what they keep, the settings file is saved, and only
+    // then does the window close, its sound last (see GameWindow::Close).
+    autoplayer.reset();
+    engine.reset();
+    store.reset();
+    window.Close();
     return status;
 }

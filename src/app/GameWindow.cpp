@@ -88,9 +88,11 @@ void GameWindow::Provide(Engine::Settings& settings) {
 
 void GameWindow::Close() {
     if (!open_) return;
-    b_->b->CloseAudio();
+    // The sound last: a machine without a sound device may still be taking its driver down
+    // beside the game (up to a tenth of a second after the start), which this waits for.
     b_->b->ShutdownRenderer();
     b_->b->CloseWindow();
+    b_->b->CloseAudio();
     open_ = window_ = sound_ = false;
 }
 
