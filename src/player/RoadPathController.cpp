@@ -70,6 +70,8 @@ void RoadPathController::OnReset() {
     transform().eulerAngles(savedAngles);
 }
 
+const PillarController* RoadPathController::TargetPillar() const { return newestPillarControl.get(); }
+
 platform::Routine RoadPathController::CREnableTouch(float delay) {
     co_await platform::WaitSeconds{delay};
     disableTouch = false;

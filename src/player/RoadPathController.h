@@ -57,6 +57,8 @@ public:
 
     // While true the road ignores the touch: locked after a set-up, and for good once released.
     bool IsTouchDisabled() const { return disableTouch; }
+    // The pillar the road was released toward (none before its first release).
+    const PillarController* TargetPillar() const;
     float GrowingSpeed() const { return growingSpeed; }
 
     platform::Routine CREnableTouch(float delay);
