@@ -155,8 +155,10 @@ void GlesRenderer::Impl::AddEdges(const Item& item, float width, float height) {
     }
 }
 
-// A quad along the edge from (x0, y0) to (x1, y1), a pixel to each side of it across its
-// steeper axis and half a pixel past its ends, carrying each corner's distance from the edge.
+// A quad along the edge from (x0, y0) to (x1, y1), half a pixel to each side of it across its
+// steeper axis and half a pixel past its ends, carrying each corner's distance from the edge:
+// it covers just the pixels whose centre the edge passes within half a pixel of, the ones it
+// changes, so none is shaded to be thrown away.
 void GlesRenderer::Impl::AddEdgeQuad(float x0, float y0, float x1, float y1) {
     const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
     // Along is the axis the edge runs on most, across the other one.
@@ -175,12 +177,12 @@ void GlesRenderer::Impl::AddEdgeQuad(float x0, float y0, float x1, float y1) {
     auto put = [&](float u, float v, float across) {
         edgeVerts.push_back(steep ? EdgeVertex{v, u, across, axis} : EdgeVertex{u, v, across, axis});
     };
-    put(u0, v0 - 1, -1);
-    put(u0, v0 + 1, 1);
-    put(u1, v1 - 1, -1);
-    put(u0, v0 + 1, 1);
-    put(u1, v1 + 1, 1);
-    put(u1, v1 - 1, -1);
+    put(u0, v0 - 0.5f, -0.5f);
+    put(u0, v0 + 0.5f, 0.5f);
+    put(u1, v1 - 0.5f, -0.5f);
+    put(u0, v0 + 0.5f, 0.5f);
+    put(u1, v1 + 0.5f, 0.5f);
+    put(u1, v1 - 0.5f, -0.5f);
 }
 
 }  // namespace platform

@@ -18,7 +18,6 @@ void GlesRenderer::Impl::SetShared(const Program& p) const {
     glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
     glUniform3f(p.bgTop, bgTop.r, bgTop.g, bgTop.b);
     glUniform3f(p.bgBottom, bgBottom.r, bgBottom.g, bgBottom.b);
-    glUniform1f(p.viewportH, static_cast<float>(viewportH));
     glUniform4f(p.dim, dim.add[0], dim.add[1], dim.add[2], dim.scale);
     glUniform3f(p.fog, RenderWorld::fogStart(), std::max(RenderWorld::fogEnd(), RenderWorld::fogStart() + 0.01f),
                 RenderWorld::fog() ? 1.f : 0.f);

@@ -110,8 +110,8 @@ bool GlesRenderer::Init(std::string& error) {
     s.skyFill.fs = kSkyFillFS;
     s.scale.vs = kScaleVS;
     s.scale.fs = kScaleFS;
-    if (!Link(s.mesh, kMeshVS, kFogFS, error)) return false;
-    if (!Link(s.simple, kSimpleVS, kFogFS, error)) return false;
+    if (!Link(s.mesh, kMeshVS, kColorFS, error)) return false;
+    if (!Link(s.simple, kSimpleVS, kColorFS, error)) return false;
     if (!Link(s.edge, kEdgeVS, kEdgeFS, error)) return false;
     if (!Link(software ? s.skyFill : s.background, software ? kSkyFillVS : kBackgroundVS,
               software ? kSkyFillFS : kBackgroundFS, error))

@@ -3,10 +3,21 @@
 namespace platform::gles {
 
 // Meshes: per-vertex colour, flat normals, lit per vertex (faces are flat, so this is flat
-// shading). How much fog a vertex gets is worked out per vertex too; the pixel only mixes
-// toward the sky gradient behind it, so far objects melt into the sky exactly and a software
-// rasteriser pays little per pixel.
-const char* const kMeshVS = R"(#version 300 es
+// shading). The fog, the sky gradient behind the vertex it fades into and a UI backdrop's dim
+// are worked out per vertex too, so the pixel does nothing but take the interpolated colour:
+// its shading is most of a software rasteriser's fill. A vertex past the fog's end takes the
+// sky's own colour where it lies on the screen, so far objects melt into the sky.
+#define TOLVANE_SKY_BEHIND                                                                                  \
+    "uniform vec3 uBgTop;\n"                                                                                \
+    "uniform vec3 uBgBottom;\n"                                                                             \
+    "uniform vec2 uFlipY;  // x: -1 where the scene is drawn upside down\n"                                 \
+    "uniform vec4 uDim;    // a backdrop of the UI folded in: rgb * a + rgb of it (the sky comes dimmed)\n" \
+    "vec3 Shade(vec3 rgb, float fog, vec4 clip) {\n"                                                        \
+    "    float up = clamp(uFlipY.x * clip.y / max(clip.w, 1e-4) * 0.5 + 0.5, 0.0, 1.0);\n"                  \
+    "    return mix(rgb * uDim.a + uDim.rgb, mix(uBgBottom, uBgTop, up), fog);\n"                           \
+    "}\n"
+
+const char* const kMeshVS = "#version 300 es\n" TOLVANE_SKY_BEHIND R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -23,7 +34,6 @@ uniform float uUnlit;
 uniform float uOpaque;
 uniform vec3 uFog;  // start, end, on
 out vec4 vColor;
-out float vFog;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -32,42 +42,36 @@ void main() {
     vec3 lit = min(uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0), vec3(1.0));
     lit = mix(lit, vec3(1.0), uUnlit);
     vColor = aColor * iColor;
-    vColor.rgb *= lit;
     vColor.a = max(vColor.a, uOpaque);
-    vFog = uFog.z * smoothstep(uFog.x, uFog.y, distance(world, uCamPos));
     gl_Position = uViewProj * vec4(world, 1.0);
+    float fog = uFog.z * smoothstep(uFog.x, uFog.y, distance(world, uCamPos));
+    vColor.rgb = Shade(vColor.rgb * lit, fog, gl_Position);
 }
 )";
 
 // Trails and particles: coloured vertices already in world space, unlit.
-const char* const kSimpleVS = R"(#version 300 es
+const char* const kSimpleVS = "#version 300 es\n" TOLVANE_SKY_BEHIND R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uFog;  // start, end, on
 out vec4 vColor;
-out float vFog;
 void main() {
-    vColor = aColor;
-    vFog = uFog.z * smoothstep(uFog.x, uFog.y, distance(aPos, uCamPos));
     gl_Position = uViewProj * vec4(aPos, 1.0);
+    float fog = uFog.z * smoothstep(uFog.x, uFog.y, distance(aPos, uCamPos));
+    vColor = vec4(Shade(aColor.rgb, fog, gl_Position), aColor.a);
 }
 )";
 
-const char* const kFogFS = R"(#version 300 es
+#undef TOLVANE_SKY_BEHIND
+
+const char* const kColorFS = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
-in float vFog;
-uniform vec3 uBgTop;
-uniform vec3 uBgBottom;
-uniform float uViewportH;
-uniform vec2 uFlipY;  // (1, 0), or (-1, height) where the scene is drawn upside down
-uniform vec4 uDim;    // a backdrop of the UI folded in: rgb * a + rgb of it (the sky comes dimmed)
 out vec4 fragColor;
 void main() {
-    vec3 bg = mix(uBgBottom, uBgTop, clamp((uFlipY.x * gl_FragCoord.y + uFlipY.y) / uViewportH, 0.0, 1.0));
-    fragColor = vec4(mix(vColor.rgb * uDim.a + uDim.rgb, bg, vFog), vColor.a);
+    fragColor = vColor;
 }
 )";
 
@@ -119,11 +123,10 @@ void main() {
 
 // The smoothing where there is no multisampling: the scene, sky included, was drawn into a
 // texture and copied into the window by a blit (no shading); then the edges where the meshes'
-// look changes are drawn over the copy as quads two pixels across, each pixel knowing how far
+// look changes are drawn over the copy as quads a pixel across, each pixel knowing how far
 // its centre lies from the edge. The one the edge runs through takes in the colour across the
 // edge as much as the edge covers it there: one filtered read along the pixel's column (or row).
-// The pixels of the quad the edge does not reach are left alone, and so is everything off the
-// edges, at no cost.
+// Everything off the edges is left alone, at no cost.
 const char* const kEdgeVS = R"(#version 300 es
 layout(location = 0) in vec4 aEdge;  // window pixels x, y; signed distance across; across is x (1) or y (0)
 uniform vec2 uScreen;
@@ -149,8 +152,7 @@ uniform float uOutFlipH;  // and so does the target drawn into: its height, else
 out vec4 fragColor;
 void main() {
     // How much of this pixel lies across the edge; the read moves that far toward it.
-    float cover = 0.5 - abs(vAcross);
-    if (cover <= 0.0) discard;
+    float cover = max(0.5 - abs(vAcross), 0.0);
     float step = vAcross < 0.0 ? cover : -cover;
     vec2 fc = vec2(gl_FragCoord.x, abs(uOutFlipH - gl_FragCoord.y)) + (vAxis > 0.5 ? vec2(step, 0.0) : vec2(0.0, step));
     fragColor = vec4(textureLod(uScene, vec2(fc.x, abs(uFlipH - fc.y)) * uTexel, 0.0).rgb, 1.0);

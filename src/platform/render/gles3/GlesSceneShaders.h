@@ -5,7 +5,7 @@ namespace platform::gles {
 // The scene's GLSL ES 3.0 programs (the UI's are GlesUiPass's own).
 extern const char* const kMeshVS;
 extern const char* const kSimpleVS;
-extern const char* const kFogFS;
+extern const char* const kColorFS;
 extern const char* const kBackgroundVS;
 extern const char* const kBackgroundFS;
 extern const char* const kSkyFillVS;
