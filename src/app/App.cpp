@@ -84,6 +84,9 @@ int RunApp(int argc, char** argv) {
 int RunApp(const Options& o) {
     Engine::Settings settings;
     settings.assets = AssetsDir(settings.assets);
+    // Files the start needs are read on threads of their own from its first line, beside the
+    // window's, GL's and the engine's start.
+    Content::ReadTemplatesAhead(settings.assets);
     const bool drawing = !o.headless || !o.screenshots.empty();
     if (drawing) ReadAtlasesAhead(settings.assets);
 

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <system_error>
 
 #include "platform/content/ContentDocument.h"
 #include "platform/content/ContentParse.h"
@@ -31,10 +35,75 @@ std::string Demangle(const std::string& name) {
     return out;
 }
 
-std::string Relative(const fs::path& p) {
+std::string RelativeTo(const fs::path& p, const std::string& root) {
     std::error_code ec;
-    auto rel = fs::relative(p, fs::path(S().root).parent_path(), ec);
+    auto rel = fs::relative(p, fs::path(root).parent_path(), ec);
     return ec ? p.string() : rel.string();
+}
+std::string Relative(const fs::path& p) { return RelativeTo(p, S().root); }
+
+// The template files of an assets folder, in the order they load.
+std::vector<fs::path> TemplateFiles(const fs::path& root) {
+    std::vector<fs::path> files;
+    const fs::path dir = root / "templates";
+    if (fs::is_directory(dir))
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Template files read and parsed ahead of LoadTemplates (ReadTemplatesAhead).
+// A file's size and time of its last change: as good as its contents to tell it changed.
+struct Stamp {
+    uintmax_t size = 0;
+    fs::file_time_type time;
+    bool operator==(const Stamp& o) const { return size == o.size && time == o.time; }
+};
+std::vector<Stamp> Stamps(const std::vector<fs::path>& files) {
+    std::vector<Stamp> out;
+    for (const fs::path& f : files) {
+        std::error_code ec;
+        Stamp st;
+        st.size = fs::file_size(f, ec);
+        st.time = fs::last_write_time(f, ec);
+        out.push_back(st);
+    }
+    return out;
+}
+
+struct ParsedTemplates {
+    bool ok = false;  // every file read and parsed
+    std::string root;
+    std::vector<fs::path> files;
+    std::vector<Stamp> stamps;  // taken before they were read
+    std::vector<std::string> labels;
+    std::vector<ContentDocument> documents;
+};
+struct TemplatesAhead {
+    std::mutex lock;
+    std::future<ParsedTemplates> parsed;
+};
+TemplatesAhead& Ahead() {
+    static TemplatesAhead ahead;
+    return ahead;
+}
+
+ParsedTemplates ParseTemplates(const std::string& root) {
+    ParsedTemplates out;
+    out.root = root;
+    try {
+        out.files = TemplateFiles(root);
+        out.stamps = Stamps(out.files);
+        for (const fs::path& f : out.files) {
+            out.labels.push_back(RelativeTo(f, root));
+            out.documents.push_back(ContentDocument::Parse(out.labels.back(), ReadContentFile(f, out.labels.back())));
+        }
+        out.ok = true;
+    } catch (...) {
+        // LoadTemplates reads them again and says what is wrong.
+    }
+    return out;
 }
 
 // Whatever `load` throws besides a ContentError becomes one naming the file and the object
@@ -357,44 +426,21 @@ const RegisteredComponent* ComponentRegistry::Find(const std::string& name) {
 Content::Content(std::string assetsDir) : state_{std::move(assetsDir), nullptr} {}
 Content::~Content() = default;
 
-void Content::SetRoot(std::string assetsDir) { S().root = std::move(assetsDir); }
-const std::string& Content::Root() { return S().root; }
+namespace {
 
-void Content::LoadTemplates() {
-    const fs::path root(S().root);
-    std::error_code ec;
-    const fs::file_status status = fs::status(root, ec);
-    if (!fs::exists(status)) throw ContentError(root.string(), "", "", "the assets folder does not exist");
-    if (!fs::is_directory(status)) throw ContentError(root.string(), "", "", "the assets folder is not a folder");
-    std::vector<std::pair<std::string, std::string>> texts;
-    Guarded(LoadContext{}, [&] {
-        std::vector<fs::path> files;
-        const fs::path dir = root / "templates";
-        if (fs::is_directory(dir))
-            for (auto& e : fs::directory_iterator(dir))
-                if (e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        if (files.empty() && SceneNames().empty())
-            throw ContentError(root.string(), "", "", "the assets folder holds no templates and no scenes");
-        for (const auto& f : files) {
-            const std::string label = Relative(f);
-            texts.emplace_back(label, ReadContentFile(f, label));
-        }
-    });
-    LoadTemplatesFromTexts(texts);
-}
-
-void Content::LoadTemplatesFromTexts(const std::vector<std::pair<std::string, std::string>>& files) {
+// The template files `labels` names, each parsed by `document` (its index) in turn.
+void BuildTemplates(const std::vector<std::string>& labels, const std::function<ContentDocument(size_t)>& document) {
     S().templates = std::make_unique<Scene>("Templates", false);
     Scene& into = *S().templates;
     // All files first, then references: templates may name each other in any order.
     LoadContext ctx;
     Guarded(ctx, [&] {
         std::vector<Loaded> loaded;
-        for (const auto& [label, text] : files) {
+        for (size_t f = 0; f < labels.size(); ++f) {
+            const std::string& label = labels[f];
             ctx.file = label;
             ctx.object.clear();
-            const ContentDocument doc = ContentDocument::Parse(label, text);
+            const ContentDocument doc = document(f);
             const ContentValue list = doc.root()["templates"];
             if (!list.IsArray()) throw ContentError(label, "", "templates", "expected a list of objects");
             Builder b(into, ctx);
@@ -404,6 +450,61 @@ void Content::LoadTemplatesFromTexts(const std::vector<std::pair<std::string, st
         Resolve(ctx, into);
         Check(loaded, ctx);
     });
+}
+
+}  // namespace
+
+void Content::SetRoot(std::string assetsDir) { S().root = std::move(assetsDir); }
+const std::string& Content::Root() { return S().root; }
+
+void Content::LoadTemplates() {
+    const fs::path root(S().root);
+    std::error_code ec;
+    const fs::file_status status = fs::status(root, ec);
+    if (!fs::exists(status)) throw ContentError(root.string(), "", "", "the assets folder does not exist");
+    if (!fs::is_directory(status)) throw ContentError(root.string(), "", "", "the assets folder is not a folder");
+    ParsedTemplates ahead;
+    {
+        TemplatesAhead& a = Ahead();
+        std::lock_guard<std::mutex> hold(a.lock);
+        if (a.parsed.valid()) ahead = a.parsed.get();
+    }
+    std::vector<std::pair<std::string, std::string>> texts;
+    Guarded(LoadContext{}, [&] {
+        const std::vector<fs::path> files = TemplateFiles(root);
+        if (files.empty() && SceneNames().empty())
+            throw ContentError(root.string(), "", "", "the assets folder holds no templates and no scenes");
+        ahead.ok = ahead.ok && ahead.root == S().root && ahead.files == files && ahead.stamps == Stamps(files);
+        if (ahead.ok) return;
+        for (const auto& f : files) {
+            const std::string label = Relative(f);
+            texts.emplace_back(label, ReadContentFile(f, label));
+        }
+    });
+    if (ahead.ok)
+        BuildTemplates(ahead.labels, [&ahead](size_t i) { return std::move(ahead.documents[i]); });
+    else
+        LoadTemplatesFromTexts(texts);
+}
+
+void Content::ReadTemplatesAhead(const std::string& assetsDir) {
+#if !TOLVANE_WEB
+    TemplatesAhead& a = Ahead();
+    std::lock_guard<std::mutex> hold(a.lock);
+    try {
+        a.parsed = std::async(std::launch::async, ParseTemplates, assetsDir);
+    } catch (const std::system_error&) {
+        // No thread to spare: LoadTemplates reads them.
+    }
+#else
+    (void)assetsDir;
+#endif
+}
+
+void Content::LoadTemplatesFromTexts(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::string> labels;
+    for (const auto& f : files) labels.push_back(f.first);
+    BuildTemplates(labels, [&files](size_t i) { return ContentDocument::Parse(files[i].first, files[i].second); });
 }
 
 GameObject* Content::Template(std::string_view name) {

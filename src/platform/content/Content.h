@@ -23,6 +23,12 @@ public:
     // Loads every template file; call once before the first scene; they live with the engine.
     // A missing assets folder, a file in its place or one holding no content is a fault too.
     static void LoadTemplates();
+    // Starts reading and parsing the template files under `assetsDir` on a thread of its own,
+    // before there is an engine (while a window opens): the next LoadTemplates, if of that folder
+    // and its files unchanged since, then only builds them. Taken only when every file read and
+    // parsed, so that a fault is said as LoadTemplates alone says it. Nothing happens where
+    // there are no threads.
+    static void ReadTemplatesAhead(const std::string& assetsDir);
     // Loads templates from (file label, JSON text) pairs, as if they were the template files.
     static void LoadTemplatesFromTexts(const std::vector<std::pair<std::string, std::string>>& files);
     // The root object of a template, or null.
@@ -50,6 +56,7 @@ public:
 
 private:
     friend class Engine;
+
     explicit Content(std::string assetsDir);
     State state_;
 };

@@ -16,9 +16,9 @@ public:
     static bool ReadRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
                          std::string& error);
     // Starts reading `path` as ReadRgba does on a thread of its own, for a picture needed soon
-    // that would otherwise be read while the game waits: the next ReadRgba of that file takes
-    // these pixels (waiting for them if need be), any later one reads the file again. Nothing
-    // happens where there are no threads.
+    // that would otherwise be read while the game waits: the next ReadRgba of that file, if it
+    // has not changed since, takes these pixels (waiting for them if need be); any later one
+    // reads the file again. Nothing happens where there are no threads.
     static void ReadAhead(const std::string& path);
 };
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
@@ -145,6 +150,88 @@ TEST_F(ContentTest, TemplateInstancesAreCopiesPlacedUnderTheirParent) {
         EXPECT_EQ(probe->count, 7);
         EXPECT_EQ(probe->target.get(), &copy->transform().Find("Tip")->gameObject()) << "points into its own copy";
     }
+}
+
+// Template files read ahead of the engine (as a window opens) are built only when they are the
+// ones LoadTemplates would read: of its folder, unchanged since, and all of them well formed;
+// otherwise it reads them itself and says what is wrong as it always does.
+class TemplatesAheadTest : public ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        char pattern[] = "/tmp/tolvane-ahead-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        ContentTest::TearDown();
+    }
+    // An assets folder `name` whose templates/T.json holds `text`.
+    std::string Folder(const char* name, const std::string& text) const {
+        const std::filesystem::path root = dir_ / name;
+        std::filesystem::create_directories(root / "templates");
+        Write(root, text);
+        return root.string();
+    }
+    static void Write(const std::string& root, const std::string& text) {
+        std::ofstream(std::filesystem::path(root) / "templates" / "T.json") << text;
+    }
+    static std::string Named(const char* name) {
+        return std::string(R"({"templates": [{"name": ")") + name + R"("}]})";
+    }
+    // The fault LoadTemplates says for `root`, or "" when it loads.
+    static std::string Fault(const std::string& root) {
+        Content::SetRoot(root);
+        try {
+            Content::LoadTemplates();
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(TemplatesAheadTest, AnotherFolderReadAheadIsNotBuilt) {
+    const std::string ahead = Folder("ahead", Named("Ahead"));
+    const std::string loaded = Folder("loaded", Named("Loaded"));
+    Content::ReadTemplatesAhead(ahead);
+    ASSERT_EQ(Fault(loaded), "");
+    EXPECT_NE(Content::Template("Loaded"), nullptr);
+    EXPECT_EQ(Content::Template("Ahead"), nullptr);
+}
+
+TEST_F(TemplatesAheadTest, AFaultyFileIsSaidAsWithoutReadingAhead) {
+    const std::string root = Folder("faulty", R"({"templates": [{"name": "A",}]})");
+    const std::string without = Fault(root);
+    ASSERT_NE(without, "");
+    Content::ReadTemplatesAhead(root);
+    EXPECT_EQ(Fault(root), without);
+}
+
+TEST_F(TemplatesAheadTest, FilesChangedSinceTheyWereReadAheadLoadAsTheyAreNow) {
+    const std::string root = Folder("changed", Named("Before"));
+    Content::ReadTemplatesAhead(root);
+    // Time for the read ahead to be done, so that what it read is older than the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Write(root, Named("AfterTheChange"));
+    ASSERT_EQ(Fault(root), "");
+    EXPECT_NE(Content::Template("AfterTheChange"), nullptr);
+    EXPECT_EQ(Content::Template("Before"), nullptr);
+
+    // Taken once: a later load reads the files again.
+    Write(root, Named("Later"));
+    ASSERT_EQ(Fault(root), "");
+    EXPECT_NE(Content::Template("Later"), nullptr);
+}
+
+TEST_F(TemplatesAheadTest, FilesReadAheadBuildAsFilesReadThen) {
+    const std::string root = Folder("same", Named("Same"));
+    Content::ReadTemplatesAhead(root);
+    ASSERT_EQ(Fault(root), "");
+    EXPECT_NE(Content::Template("Same"), nullptr);
 }
 
 }  // namespace

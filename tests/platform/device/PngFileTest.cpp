@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/device/PngFile.h"
@@ -142,6 +144,23 @@ TEST_F(PngFileTest, APictureReadAheadIsTakenOnceAndLaterReadsSeeTheFile) {
         ASSERT_TRUE(PngFile::ReadRgba(path, w, h, rgba, error)) << error;
         EXPECT_EQ(rgba, Opaque(second)) << path;
     }
+}
+
+// A file written again after it was read ahead reads as it is now.
+TEST_F(PngFileTest, APictureChangedSinceItWasReadAheadReadsAsItIsNow) {
+    const fs::path file = dir_ / "atlas.png";
+    const auto first = Noise(8, 8), second = Noise(16, 4);
+    std::string error;
+    ASSERT_TRUE(PngFile::Write(file.string(), 8, 8, first, error)) << error;
+    PngFile::ReadAhead(file.string());
+    // Time for the read ahead to be done, so that what it read is older than the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(PngFile::Write(file.string(), 16, 4, second, error)) << error;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(PngFile::ReadRgba(file.string(), w, h, rgba, error)) << error;
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(rgba, Opaque(second));
 }
 
 // A file that cannot be read fails the same read ahead, naming it, and is read again after.

@@ -49,8 +49,23 @@ std::string SameFile(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// A file's size and time of its last change: as good as its contents to tell it changed.
+struct Stamp {
+    uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    bool operator==(const Stamp& o) const { return size == o.size && time == o.time; }
+};
+Stamp StampOf(const std::string& path) {
+    std::error_code ec;
+    Stamp st;
+    st.size = std::filesystem::file_size(path, ec);
+    st.time = std::filesystem::last_write_time(path, ec);
+    return st;
+}
+
 struct ReadingAhead {
     std::string file;
+    Stamp stamp;  // taken before it was read
     std::future<Pixels> pixels;
 };
 struct ReadsAhead {
@@ -107,7 +122,7 @@ bool PngFile::ReadRgba(const std::string& path, int& width, int& height, std::ve
             auto it = std::find_if(ahead.list.begin(), ahead.list.end(),
                                    [&file](const ReadingAhead& r) { return r.file == file; });
             if (it != ahead.list.end()) {
-                taken = std::move(it->pixels);
+                if (it->stamp == StampOf(path)) taken = std::move(it->pixels);
                 ahead.list.erase(it);
             }
         }
@@ -126,10 +141,11 @@ bool PngFile::ReadRgba(const std::string& path, int& width, int& height, std::ve
 void PngFile::ReadAhead(const std::string& path) {
 #if !TOLVANE_WEB
     try {
+        const Stamp stamp = StampOf(path);
         std::future<Pixels> pixels = std::async(std::launch::async, DecodeRgba, path);
         ReadsAhead& ahead = Ahead();
         std::lock_guard<std::mutex> hold(ahead.lock);
-        ahead.list.push_back({SameFile(path), std::move(pixels)});
+        ahead.list.push_back({SameFile(path), stamp, std::move(pixels)});
     } catch (const std::system_error&) {
         // No thread to spare: read when asked for.
     }
