@@ -13,11 +13,16 @@ float RenderScale::Cap(int width, int height) {
 
 float RenderScale::scale() const { return scaled_ ? Cap(width_, height_) : 1.f; }
 
-void RenderScale::Begin(Phase phase) {
+void RenderScale::Begin(Phase phase, bool scaled, int settle) {
     phase_ = phase;
-    scaled_ = phase == Phase::Scaled;
-    skip_ = kSettle;
+    scaled_ = scaled;
+    skip_ = settle;
     count_ = 0;
+}
+
+double RenderScale::Median() {
+    std::nth_element(times_, times_ + count_ / 2, times_ + count_);
+    return times_[count_ / 2];
 }
 
 float RenderScale::Frame(int width, int height, double frameMs) {
@@ -25,8 +30,11 @@ float RenderScale::Frame(int width, int height, double frameMs) {
         width_ = width;
         height_ = height;
         kept_ = 0;
+        hold_ = keep_ = kKeep;
+        // The full size first: the first frames are sharp, and a cap that does not pay costs
+        // only its short trial.
         if (Cap(width, height) < 1.f) {
-            Begin(Phase::Scaled);
+            Begin(Phase::Current, false, kSettle);
         } else {
             phase_ = Phase::Kept;
             scaled_ = false;
@@ -34,9 +42,9 @@ float RenderScale::Frame(int width, int height, double frameMs) {
         return scale();
     }
     if (phase_ == Phase::Kept) {
-        if (Cap(width, height) < 1.f && ++kept_ >= kKeep) {
+        if (Cap(width, height) < 1.f && ++kept_ >= hold_) {
             kept_ = 0;
-            Begin(Phase::Scaled);
+            Begin(Phase::Current, scaled_, 0);
         }
         return scale();
     }
@@ -45,15 +53,26 @@ float RenderScale::Frame(int width, int height, double frameMs) {
         return scale();
     }
     times_[count_++] = frameMs;
-    if (count_ < kRun) return scale();
-    std::nth_element(times_, times_ + kRun / 2, times_ + kRun);
-    const double median = times_[kRun / 2];
-    if (phase_ == Phase::Scaled) {
-        scaledMedian_ = median;
-        Begin(Phase::Full);
+    if (phase_ == Phase::Current) {
+        if (count_ < kRun) return scale();
+        currentMedian_ = Median();
+        Begin(Phase::Other, !scaled_, kSettle);
+        return scale();
+    }
+    if (count_ != kCheck && count_ != kRun) return scale();
+    const double median = Median();
+    const bool scaledWins = scaled_ ? median < currentMedian_ * kGain : currentMedian_ < median * kGain;
+    const bool otherWins = scaledWins == scaled_;
+    // A winner has to hold over the whole run; a loser is dropped as soon as it shows.
+    if (otherWins && count_ < kRun) return scale();
+    phase_ = Phase::Kept;
+    if (otherWins) {
+        hold_ = kKeep;
+        keep_ = 2 * kKeep;
     } else {
-        phase_ = Phase::Kept;
-        scaled_ = scaledMedian_ < median * kGain;
+        scaled_ = !scaled_;
+        hold_ = keep_;
+        keep_ = std::min(keep_ * 2, kKeepMost);
     }
     return scale();
 }

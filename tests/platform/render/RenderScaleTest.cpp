@@ -32,9 +32,14 @@ TEST(RenderScale, CapKeepsTheSceneWithinItsPixels) {
 constexpr int kProbe = 2 * (RenderScale::kSettle + RenderScale::kRun);
 
 // Feeds `frames` frames that take `scaledMs` at a scale below 1 and `fullMs` at full size.
-float Play(RenderScale& r, int width, int height, int frames, double scaledMs, double fullMs) {
+// Counts in `scaledFrames`, where given, the frames drawn at a scale below 1.
+float Play(RenderScale& r, int width, int height, int frames, double scaledMs, double fullMs,
+           int* scaledFrames = nullptr) {
     float s = r.scale();
-    for (int i = 0; i < frames; ++i) s = r.Frame(width, height, s < 1.f ? scaledMs : fullMs);
+    for (int i = 0; i < frames; ++i) {
+        if (scaledFrames && s < 1.f) ++*scaledFrames;
+        s = r.Frame(width, height, s < 1.f ? scaledMs : fullMs);
+    }
     return s;
 }
 
@@ -49,11 +54,28 @@ TEST(RenderScale, KeepsTheFasterOfTheCapAndTheFullSize) {
                           Case{"the scaled copy costs more than it saves", 12, 9, 1.f},
                           Case{"no clear gain: the sharper picture", 8.8, 9, 1.f}}) {
         RenderScale r;
-        EXPECT_FLOAT_EQ(r.Frame(1080, 1920, 0), cap) << c.what << ": a new size starts at the cap";
-        EXPECT_FLOAT_EQ(Play(r, 1080, 1920, kProbe, c.scaledMs, c.fullMs), c.kept) << c.what;
+        EXPECT_FLOAT_EQ(r.Frame(1080, 1920, 0), 1.f) << c.what << ": a new size starts whole";
+        int scaled = 0;
+        EXPECT_FLOAT_EQ(Play(r, 1080, 1920, kProbe, c.scaledMs, c.fullMs, &scaled), c.kept) << c.what;
+        EXPECT_GE(scaled, RenderScale::kSettle + RenderScale::kCheck) << c.what << ": the cap is tried";
         EXPECT_FLOAT_EQ(Play(r, 1080, 1920, RenderScale::kKeep - 1, c.scaledMs, c.fullMs), c.kept)
             << c.what << ": the choice holds";
     }
+}
+
+// Where the cap does not pay, trying it again now and then costs well under one frame in a
+// hundred, or the slowest frames would be the trials.
+TEST(RenderScale, ACapThatDoesNotPayIsTriedBrieflyAndMoreRarely) {
+    RenderScale r;
+    r.Frame(1080, 1920, 0);
+    int scaled = 0;
+    constexpr int kFrames = 60 * 60 * 10;  // ten minutes
+    EXPECT_FLOAT_EQ(Play(r, 1080, 1920, kFrames, 25, 13, &scaled), 1.f);
+    const int trial = RenderScale::kSettle + RenderScale::kCheck;
+    EXPECT_LT(scaled * 200, kFrames) << scaled << " frames at the cap";
+    // At the start, then 1200, 2400, 4800 and 9600 frames apart, then every 19200.
+    EXPECT_LE(scaled, 6 * trial);
+    EXPECT_GE(scaled, 4 * trial) << "it keeps measuring";
 }
 
 TEST(RenderScale, MeasuresAgainLaterAndOnANewSize) {
@@ -63,6 +85,8 @@ TEST(RenderScale, MeasuresAgainLaterAndOnANewSize) {
     ASSERT_FLOAT_EQ(Play(r, 1080, 1920, kProbe, 12, 9), 1.f);
     // Later the full size has become the slower one (a heavier screen): the next measuring sees it.
     EXPECT_FLOAT_EQ(Play(r, 1080, 1920, RenderScale::kKeep + kProbe, 5, 9), cap);
+    // And back: measured at the cap first, then whole, which is faster again.
+    EXPECT_FLOAT_EQ(Play(r, 1080, 1920, RenderScale::kKeep + kProbe, 12, 9), 1.f);
     // A single long frame among a run (a scene loading) does not decide it.
     RenderScale spiky;
     spiky.Frame(1080, 1920, 0);
@@ -71,9 +95,10 @@ TEST(RenderScale, MeasuresAgainLaterAndOnANewSize) {
     EXPECT_FLOAT_EQ(s, cap);
     // A screen small enough is always drawn whole, whatever the times.
     EXPECT_FLOAT_EQ(r.Frame(540, 960, 1), 1.f);
-    EXPECT_FLOAT_EQ(Play(r, 540, 960, kProbe + RenderScale::kKeep + kProbe, 1, 50), 1.f);
-    // Back to the large size: measured afresh, from the cap.
-    EXPECT_FLOAT_EQ(r.Frame(1080, 1920, 0), cap);
+    EXPECT_FLOAT_EQ(Play(r, 540, 960, kProbe + RenderScale::kKeepMost + kProbe, 1, 50), 1.f);
+    // Back to the large size: measured afresh, whole first and then the cap.
+    EXPECT_FLOAT_EQ(r.Frame(1080, 1920, 0), 1.f);
+    EXPECT_FLOAT_EQ(Play(r, 1080, 1920, kProbe, 5, 9), cap);
 }
 
 }  // namespace
