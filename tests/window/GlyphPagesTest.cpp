@@ -240,7 +240,8 @@ TEST_F(GlyphPagesTest, TextsAreLaidOutAsTheHeadlessPassLaysThemOut) {
 
 // The game at a phone's size: its HUD over a level, the revive offer and the end screen after a
 // fall, with their glyphs in the fixed layers and in pages of their own, each frame's UI one
-// draw (a backdrop over the whole screen is folded into the scene, not drawn).
+// draw, and one more where blocks of plain colour (the banner, a panel's centre) go first (a
+// backdrop over the whole screen is folded into the scene, not drawn).
 TEST_F(GlyphPagesTest, TheGamesScreensAtAPhonesSizeAreOneDrawEach) {
     const std::string game = TOLVANE_ASSETS_DIR;
     if (!std::filesystem::exists(game + "/scenes/Ingame.json")) GTEST_SKIP() << "the game has no Ingame scene yet";
@@ -254,20 +255,23 @@ TEST_F(GlyphPagesTest, TheGamesScreensAtAPhonesSizeAreOneDrawEach) {
     ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
     Engine::hooks().pollInput = [] { Input::BeginFrame(); };
     Engine::hooks().draw = [this] { renderer_.Draw(1080, 1920); };
-    int most = 0, fewest = 99, layers = 0, pages = 0;
+    int most = 0, fewest = 99, layers = 0, pages = 0, plainFirst = 0;
     for (int f = 0; f < 10 * 60; ++f) {
         // A short hold: the road falls short, the revive offer counts down, the end screen comes.
         if (f == 30) Input::Press();
         if (f == 40) Input::Release();
         ASSERT_TRUE(Engine::Frame(1.0 / 60, false, error)) << error;
         window_.Swap();
-        most = std::max(most, renderer_.uiDrawCalls());
-        fewest = std::min(fewest, renderer_.uiDrawCalls());
+        const int draws = renderer_.uiDrawCalls() - (renderer_.ui().plainQuads() > 0 ? 1 : 0);
+        plainFirst += renderer_.ui().plainQuads() > 0;
+        most = std::max(most, draws);
+        fewest = std::min(fewest, draws);
         layers = std::max(layers, LayersDrawn());
         pages = std::max(pages, renderer_.ui().glyphAtlas().pages());
     }
     EXPECT_EQ(fewest, 1) << "every frame has a UI";
     EXPECT_EQ(most, 1);
+    EXPECT_GT(plainFirst, 0) << "the banner alone is enough at this size";
     EXPECT_GE(layers, 3) << "sprites, the white block and glyphs in more than one layer";
     EXPECT_GT(pages, 0) << "some glyphs in pages of their own";
 }

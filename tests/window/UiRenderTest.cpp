@@ -19,6 +19,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesRenderer.h"
+#include "platform/render/gles3/GlesUiPass.h"
 #include "platform/render/gles3/Mipmap.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -263,7 +264,8 @@ TEST_F(UiRenderTest, ABackdropOverTheWholeScreenLooksAsIfBlendedOverTheSceneAndT
         };
         show(false);
         const Picture blended = Draw();
-        EXPECT_EQ(renderer_.uiDrawCalls(), 1) << "short of the top, every backdrop is a quad of the one draw";
+        EXPECT_EQ(renderer_.uiDrawCalls(), 2) << "short of the top, every backdrop is a block of plain colour, in a "
+                                                 "first draw with those under it, the rest in the other";
         show(true);
         const Picture folded = Draw();
         EXPECT_EQ(renderer_.uiDrawCalls(), c.draws) << "each folded backdrop ends a draw";
@@ -282,6 +284,44 @@ TEST_F(UiRenderTest, ABackdropOverTheWholeScreenLooksAsIfBlendedOverTheSceneAndT
         EXPECT_GT(Distance(folded.at(300, 0), blended.at(300, 0)), 40) << "the top row: dimmed, or not covered";
         for (const char* path : c.backdrops) Find(path)->SetActive(false);
     }
+}
+
+// Blocks of plain colour go first where nothing drawn before them overlaps them, and the picture
+// is the one the stream's own order gives: a block over a sprite, and one over a text, stay
+// where they are.
+TEST_F(UiRenderTest, BlocksOfPlainColourDrawnFirstLeaveThePictureAsInOrder) {
+    const char* const screen = R"([
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "Coin", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                     "anchoredPosition": [40, -40], "sizeDelta": [300, 300]},
+                                    {"type": "Image", "sprite": "coin"}]},
+    {"name": "Over", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                     "anchoredPosition": [100, -100], "sizeDelta": [400, 400]},
+                                    {"type": "Image", "color": [1, 0, 0, 0.5]}]},
+    {"name": "Wide", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                     "sizeDelta": [0, 500]},
+                                    {"type": "Image", "color": [0, 0.6, 0.2, 1]}],
+     "children": [{"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                                                   {"type": "Text", "text": "PLAY 42", "font": "title", "fontSize": 120,
+                                                    "color": [0, 0, 0, 1]}]}]},
+    {"name": "Late", "components": [{"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                     "anchoredPosition": [0, 150], "sizeDelta": [600, 200]},
+                                    {"type": "Image", "color": [0, 0, 1, 0.5]}]}]}
+])";
+    std::string error;
+    ASSERT_TRUE(windowtest::LoadUiObjects(screen, error)) << error;
+    renderer_.ui().plainFirst(false);
+    const Picture inOrder = Draw();
+    EXPECT_EQ(renderer_.uiDrawCalls(), 1);
+    renderer_.ui().plainFirst(true);
+    const Picture first = Draw();
+    EXPECT_EQ(renderer_.ui().plainQuads(), 1) << "the wide block alone: the others cover what was drawn before";
+    EXPECT_EQ(renderer_.uiDrawCalls(), 2);
+    int differ = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) differ += Distance(first.at(x, y), inOrder.at(x, y)) != 0;
+    EXPECT_EQ(differ, 0) << "pixels unlike the picture drawn in order";
+    EXPECT_LE(Distance(first.at(270, 900), {0, 153, 51}), 3) << "the wide block, clear of the label";
 }
 
 }  // namespace

@@ -184,9 +184,10 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
 
         if (auto* img = dynamic_cast<Image*>(e.graphic)) {
             // A block of colour reads the white texel; a sprite comes from its atlas.
-            int solid = -1, layer = 0;
+            int solid = -1, solidLayer = 0;
             float su = 0, sv = 0;
-            backend.SolidTexel(solid, su, sv, layer);
+            backend.SolidTexel(solid, su, sv, solidLayer);
+            int layer = solidLayer;
             const Sprite* sp = img->sprite;
             int tex = solid;
             float aw = 1, ah = 1;
@@ -210,14 +211,14 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
             const uint32_t rgba = Pack(c);
             const float lod = SpriteLod(e.rect->screenScale());
             const float cut = r.x + r.width * std::clamp(img->fillAmount, 0.f, 1.f);
-            auto emit = [&](float x0, float y0, float x1, float y1, float a0, float b0, float a1, float b1,
-                            int texture) {
+            auto emit = [&](float x0, float y0, float x1, float y1, float a0, float b0, float a1, float b1, int texture,
+                            int inLayer) {
                 if (x0 >= cut) return;
                 if (x1 > cut) {
                     a1 = a0 + (a1 - a0) * (cut - x0) / (x1 - x0);
                     x1 = cut;
                 }
-                Quad(x0, y0, x1, y1, a0, b0, a1, b1, texture, layer, rgba, lod);
+                Quad(x0, y0, x1, y1, a0, b0, a1, b1, texture, inLayer, rgba, lod);
             };
             if (img->type == Image::Type::Sliced && sp && sp->hasBorder()) {
                 const Vector2 sc = e.rect->screenScale();
@@ -238,11 +239,17 @@ void UiMeshBuilder::Build(const std::vector<UiElement>& elements, UiBackend& bac
                 const float us[4] = {u0, u0 + sp->borderLeft / aw, u1 - sp->borderRight / aw, u1};
                 const float ys[4] = {r.y, r.y + B, r.yMax() - T, r.yMax()};
                 const float vs[4] = {vBottom, vBottom - sp->borderBottom / ah, vTop + sp->borderTop / ah, vTop};
+                // An opaque white centre reads the white texel, where it shares the texture: a block
+                // of colour, which the renderer may draw without reading a texture.
+                const bool plainCentre = sp->solidCenter && tex == solid;
                 for (int j = 0; j < 3; ++j)
                     for (int i = 0; i < 3; ++i)
-                        emit(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], tex);
+                        if (i == 1 && j == 1 && plainCentre)
+                            emit(xs[1], ys[1], xs[2], ys[2], su, sv, su, sv, solid, solidLayer);
+                        else
+                            emit(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], tex, layer);
             } else {
-                emit(r.x, r.y, r.xMax(), r.yMax(), u0, vBottom, u1, vTop, tex);
+                emit(r.x, r.y, r.xMax(), r.yMax(), u0, vBottom, u1, vTop, tex, layer);
             }
             continue;
         }

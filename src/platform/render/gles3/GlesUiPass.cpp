@@ -79,6 +79,17 @@ void main() {
 }
 )";
 
+// Blocks of plain colour (the white texel times their colour): the same pixels without reading
+// the texture, which is most of what a UI pixel costs a software rasteriser.
+const char* kUiPlainFS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // Quads that all read level 0 unfiltered (at a canvas scale of 1, every glyph and sprite):
 // through a sampler that never filters, the same pixels as kUiFS gives them. A plain read and
 // nothing after it, with one filter for all, is what a software rasteriser draws fastest.
@@ -123,6 +134,10 @@ constexpr float kWhiteV = kWhite * 0.5f / static_cast<float>(kLayer);
 constexpr int kMostFolded = 4;
 // The white block reads white up to this level; smaller ones fade.
 constexpr float kWhiteLod = 2.f;
+// Blocks of plain colour are drawn first, without a texture, when they cover at least this many
+// pixels: on a software rasteriser reading a texel costs about 6 ns a pixel, so this saves half
+// a millisecond, far more than the draw it adds (a phone's HUD banner, a panel's centre).
+constexpr double kPlainPassPixels = 100000;
 
 // The vertex layout of the UI stream, pointed at the buffer bound to GL_ARRAY_BUFFER.
 void PointAttributes() {
@@ -236,7 +251,7 @@ bool ReadsLevel0(float lod) { return lod > 0 && lod < 0.5f; }
 
 struct GlesUiPass::Impl {
     bool ready = false;
-    UiProgram general, dimmed, level0;
+    UiProgram general, dimmed, level0, plain;
     GLuint unfiltered = 0;  // sampler for level0
     GLuint vao = 0;
     GlesStream vbo, ibo;
@@ -262,8 +277,18 @@ struct GlesUiPass::Impl {
     };
     Folded folded[kMostFolded];
     int foldedCount = 0;
+    // This frame's order when blocks of plain colour go first: the stream's indices rearranged,
+    // the quads of the mesh in it, and how many at its front are the plain ones.
+    std::vector<uint32_t> order;
+    std::vector<int> sequence;
+    std::vector<uint8_t> moved;
+    int plainQuads = 0;
+    double plainPixels = 0;
+    bool plainFirst = true;
     bool programsWarm = false;
     void FindBackdrops();
+    void Arrange();
+    [[nodiscard]] bool Plain(size_t quad) const;
     void Begin();
     void End();
     void WarmPrograms();
@@ -297,8 +322,8 @@ void GlesUiPass::Impl::Begin() {
     vbo.Write(GL_ARRAY_BUFFER, mesh.vertices.data(),
               static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiMeshBuilder::Vertex)));
     PointAttributes();
-    ibo.Write(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(),
-              static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)));
+    const std::vector<uint32_t>& indices = plainQuads ? order : mesh.indices;
+    ibo.Write(GL_ELEMENT_ARRAY_BUFFER, indices.data(), static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)));
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -316,7 +341,7 @@ void GlesUiPass::Impl::WarmPrograms() {
     programsWarm = true;
     Begin();
     glBindTexture(GL_TEXTURE_2D_ARRAY, glyphs.texture());
-    for (const UiProgram* p : {&general, &dimmed, &level0}) {
+    for (const UiProgram* p : {&general, &dimmed, &level0, &plain}) {
         glUseProgram(p->id);
         glBindSampler(0, p == &level0 ? unfiltered : 0);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
@@ -359,16 +384,67 @@ void GlesUiPass::Impl::FindBackdrops() {
     }
 }
 
+// A quad of the white texel, which reads white at its level.
+bool GlesUiPass::Impl::Plain(size_t quad) const {
+    const UiMeshBuilder::Vertex* v = &mesh.vertices[quad * 4];
+    if (v[0].lod > kWhiteLod) return false;
+    for (int k = 0; k < 4; ++k)
+        if (v[k].u != kWhiteU || v[k].v != kWhiteV || v[k].layer != static_cast<float>(kWhiteLayer)) return false;
+    return true;
+}
+
+// Blocks of plain colour that no quad drawn before them overlaps may be drawn before all
+// others, in their own order, with the same result; above the folded backdrops only, as those
+// under them are drawn dimmed. Where they cover enough pixels they go to the front.
+void GlesUiPass::Impl::Arrange() {
+    plainQuads = 0;
+    plainPixels = 0;
+    const size_t quads = mesh.indices.size() / 6;
+    const size_t start = foldedCount ? static_cast<size_t>(folded[foldedCount - 1].quad) + 1 : 0;
+    moved.assign(quads, 0);
+    for (int k = 0; k < foldedCount; ++k) moved[static_cast<size_t>(folded[k].quad)] = 2;  // not drawn
+    int count = 0;
+    for (size_t q = start; q < quads; ++q) {
+        if (!Plain(q)) continue;
+        const UiMeshBuilder::Vertex* a = &mesh.vertices[q * 4];
+        bool clear = true;
+        for (size_t p = 0; p < q && clear; ++p) {
+            if (moved[p]) continue;
+            const UiMeshBuilder::Vertex* b = &mesh.vertices[p * 4];
+            clear = !(a[0].x < b[2].x && b[0].x < a[2].x && a[0].y < b[2].y && b[0].y < a[2].y);
+        }
+        if (!clear) continue;
+        moved[q] = 1;
+        ++count;
+        plainPixels += static_cast<double>(a[2].x - a[0].x) * static_cast<double>(a[2].y - a[0].y);
+    }
+    if (!plainFirst || plainPixels < kPlainPassPixels) return;
+    plainQuads = count;
+    order.clear();
+    sequence.clear();
+    for (const uint8_t front : {uint8_t{1}, uint8_t{0}})
+        for (size_t q = 0; q < quads; ++q)
+            if ((moved[q] == 1) == (front == 1)) {
+                order.insert(order.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(q * 6),
+                             mesh.indices.begin() + static_cast<std::ptrdiff_t>(q * 6 + 6));
+                sequence.push_back(static_cast<int>(q));
+            }
+}
+
 GlesUiPass::GlesUiPass() : impl_(std::make_unique<Impl>()) {}
 GlesUiPass::~GlesUiPass() { SpriteLibrary::StopListening(this); }
 
 int GlesUiPass::quads() const { return static_cast<int>(impl_->mesh.indices.size() / 6); }
 int GlesUiPass::textLayouts() const { return impl_->mesh.textLayouts; }
 double GlesUiPass::coveredPixels() const { return impl_->mesh.coveredPixels; }
+int GlesUiPass::plainQuads() const { return impl_->plainQuads; }
+void GlesUiPass::plainFirst(bool on) { impl_->plainFirst = on; }
+double GlesUiPass::plainPixels() const { return impl_->plainPixels; }
 
 bool GlesUiPass::Init(std::string& error) {
     Impl& s = *impl_;
-    if (!s.general.Link(kUiFS, error) || !s.dimmed.Link(kUiDimFS, error) || !s.level0.Link(kUiLevel0FS, error))
+    if (!s.general.Link(kUiFS, error) || !s.dimmed.Link(kUiDimFS, error) || !s.level0.Link(kUiLevel0FS, error) ||
+        !s.plain.Link(kUiPlainFS, error))
         return false;
     glGenSamplers(1, &s.unfiltered);
     glSamplerParameteri(s.unfiltered, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -397,6 +473,10 @@ bool GlesUiPass::Init(std::string& error) {
         {kWhiteLayer, 0, kWhite + 2, kLayer, kLayer}, {2, 0, 0, kLayer, kLayer}, {3, 0, 0, kLayer, kLayer}};
     s.glyphs.SetAreas(areas, 3);
     s.glyphs.SetPages(kGlyphPage, kGlyphPagesKept);
+    // As much as the mesh makes room for: a screen's frames then allocate nothing.
+    s.order.reserve(6144);
+    s.sequence.reserve(1024);
+    s.moved.reserve(1024);
     // An atlas is read beside the game from when its index is read (as content loads), so that
     // the first frame that draws it only uploads it.
     SpriteLibrary::Listen(this, [&s](int index, const SpriteLibrary::Atlas& info) {
@@ -428,7 +508,7 @@ void GlesUiPass::Shutdown() {
     s.vbo.Shutdown();
     s.ibo.Shutdown();
     glDeleteVertexArrays(1, &s.vao);
-    for (const UiProgram* p : {&s.general, &s.dimmed, &s.level0}) glDeleteProgram(p->id);
+    for (const UiProgram* p : {&s.general, &s.dimmed, &s.level0, &s.plain}) glDeleteProgram(p->id);
     glDeleteSamplers(1, &s.unfiltered);
     s.ready = false;
 }
@@ -436,6 +516,7 @@ void GlesUiPass::Shutdown() {
 GlesUiPass::Dim GlesUiPass::Prepare(int width, int height) {
     Impl& s = *impl_;
     s.foldedCount = 0;
+    s.plainQuads = 0;
     s.width = width;
     s.height = height;
     if (!s.ready) return {};
@@ -447,6 +528,7 @@ GlesUiPass::Dim GlesUiPass::Prepare(int width, int height) {
     // The glyph pages this frame reads are in use; others may be emptied for the next.
     s.glyphs.EndFrame(s.mesh.glyphPages);
     s.FindBackdrops();
+    s.Arrange();
     // Not in the first frame: it is shown as soon as it can be.
     if (!s.programsWarm && s.drawn > 1 && !s.mesh.indices.empty() && s.mesh.batches[0].textures[0] == kShared)
         s.WarmPrograms();
@@ -459,39 +541,57 @@ int GlesUiPass::Draw() {
     s.Begin();
     const UiProgram* bound = nullptr;
     int calls = 0;
-    // Quads [from, to) of the stream; `under`: the dim of the backdrops above them, if any.
-    auto draw = [&](int from, int to, const Dim* under) {
-        bool level0 = !under;
-        for (int q = from; q < to && level0; ++q) level0 = ReadsLevel0(s.mesh.vertices[static_cast<size_t>(q) * 4].lod);
-        const UiProgram* p = under ? &s.dimmed : level0 ? &s.level0 : &s.general;
-        if (p != bound) {
-            glUseProgram(p->id);
-            glUniform2f(p->screen, static_cast<float>(s.width), static_cast<float>(s.height));
-            glBindSampler(0, level0 ? s.unfiltered : 0);
-            bound = p;
-        }
-        if (under) glUniform4f(p->dim, under->add[0], under->add[1], under->add[2], under->scale);
+    auto use = [&](const UiProgram* p, bool unfiltered) {
+        if (p == bound) return;
+        glUseProgram(p->id);
+        glUniform2f(p->screen, static_cast<float>(s.width), static_cast<float>(s.height));
+        glBindSampler(0, unfiltered ? s.unfiltered : 0);
+        bound = p;
+    };
+    // Quads [from, to) of the uploaded stream.
+    auto draw = [&](int from, int to) {
         glDrawElements(GL_TRIANGLES, (to - from) * 6, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(from) * 6 * sizeof(uint32_t)));
         ++calls;
     };
-    // Each folded backdrop ends a run of quads drawn with its dim and is itself skipped.
-    int next = 0;
-    for (const UiMeshBuilder::Batch& b : s.mesh.batches) {
-        if (b.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D_ARRAY, s.Gl(b.textures[0]));
-        const int end = (b.firstIndex + b.indexCount) / 6;
-        for (int at = b.firstIndex / 6; at < end;) {
-            const int skip = next < s.foldedCount ? s.folded[next].quad : end;
-            const int stop = std::min(skip, end);
-            if (stop > at) draw(at, stop, next < s.foldedCount ? &s.folded[next].under : nullptr);
-            at = stop;
-            if (at == skip && at < end) {
-                ++at;
-                ++next;
-            }
-        }
+    if (s.plainQuads) {
+        use(&s.plain, false);
+        draw(0, s.plainQuads);
     }
+    // The others in order, in runs of one texture under the same backdrops; each folded
+    // backdrop ends a run of quads drawn with its dim and is itself skipped.
+    const int total = static_cast<int>(s.mesh.indices.size() / 6);
+    int next = 0, from = s.plainQuads, texture = 0;
+    bool level0 = true;
+    size_t batch = 0;
+    auto flush = [&](int to) {
+        if (to > from) {
+            const Dim* under = next < s.foldedCount ? &s.folded[next].under : nullptr;
+            use(under ? &s.dimmed : level0 ? &s.level0 : &s.general, !under && level0);
+            if (under) glUniform4f(bound->dim, under->add[0], under->add[1], under->add[2], under->scale);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, s.Gl(texture));
+            draw(from, to);
+        }
+        from = to;
+        level0 = true;
+    };
+    for (int at = s.plainQuads; at < total; ++at) {
+        const int q = s.plainQuads ? s.sequence[static_cast<size_t>(at)] : at;
+        while (batch + 1 < s.mesh.batches.size() &&
+               q * 6 >= s.mesh.batches[batch].firstIndex + s.mesh.batches[batch].indexCount)
+            ++batch;
+        if (next < s.foldedCount && q == s.folded[next].quad) {
+            flush(at);
+            ++next;
+            from = at + 1;
+            continue;
+        }
+        const int t = s.mesh.batches[batch].textures[0];
+        if (at > from && t != texture) flush(at);
+        texture = t;
+        level0 = level0 && ReadsLevel0(s.mesh.vertices[static_cast<size_t>(q) * 4].lod);
+    }
+    flush(total);
     s.End();
     return calls;
 }

@@ -18,6 +18,9 @@ class UiMeshBuilder;
 // panel) would be blended over every pixel; instead it is left out and what it would do to the
 // pixels under it, x -> scale * x + add, is done where they are drawn: by the scene's shaders
 // and, for quads drawn before it, by the UI's.
+//
+// Blocks of plain colour that nothing drawn before them overlaps are drawn first, in a draw of
+// their own that reads no texture, when they cover enough of the screen to pay for it.
 class GlesUiPass : public UiBackend {
 public:
     // x -> scale * x + add for each colour channel; the identity where nothing is folded.
@@ -43,6 +46,12 @@ public:
     [[nodiscard]] int quads() const;
     [[nodiscard]] int textLayouts() const;
     [[nodiscard]] double coveredPixels() const;
+    // Blocks of plain colour drawn first without a texture (0 when too few pixels to pay), and
+    // the pixels of those that could be.
+    [[nodiscard]] int plainQuads() const;
+    [[nodiscard]] double plainPixels() const;
+    // Off: every quad in the stream's order (to compare pictures).
+    void plainFirst(bool on);
 
     int AtlasTexture(int index, float& texelSize, int& layer) override;
     void SolidTexel(int& texture, float& u, float& v, int& layer) override;
