@@ -85,10 +85,13 @@ int RunApp(const Options& o) {
     Engine::Settings settings;
     settings.assets = AssetsDir(settings.assets);
     // Files the start needs are read on threads of their own from its first line, beside the
-    // window's, GL's and the engine's start.
-    Content::ReadTemplatesAhead(settings.assets);
+    // window's and GL's start, which take longer. Not in a headless run: nothing there would wait
+    // for the window, and the parse on another thread made the start slower, if by little.
     const bool drawing = !o.headless || !o.screenshots.empty();
-    if (drawing) ReadAtlasesAhead(settings.assets);
+    if (drawing) {
+        Content::ReadTemplatesAhead(settings.assets);
+        ReadAtlasesAhead(settings.assets);
+    }
 
     // The settings file opens on a thread of its own, beside the window and the content: a new
     // one waits on the disk for a while, and nothing reads it before the first scene. It outlives
