@@ -44,10 +44,12 @@ TEST(SkinRunTest, SwipeToAnAffordableSkinUnlockItSelectItAndPlayALevelInIt) {
     ASSERT_TRUE(Exec(dir / "settings.db",
                      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('TOTALCOINS', 150);"));
     // Ten quick strokes of 50 pixels to the left bring the next skin (100 coins) to the middle.
+    // Each lands half a frame into its own frame: times on frame edges round into pairs and
+    // gaps, and the row's speed-based drag then covers exactly half a spacing, a tie.
     std::ofstream script(dir / "skin.script");
     script << "0.5 press 900 1000\n";
-    for (int i = 1; i <= 10; ++i) script << 0.5 + i / 60.0 << " move " << 900 - 50 * i << " 1000\n";
-    script << 0.5 + 11 / 60.0 << " release 400 1000\n"
+    for (int i = 1; i <= 10; ++i) script << 0.5 + (i + 0.5) / 60.0 << " move " << 900 - 50 * i << " 1000\n";
+    script << 0.5 + 11.5 / 60.0 << " release 400 1000\n"
            << "1.5 tap UnlockButton\n"
            << "2.0 tap SelectButton\n";
     script.close();
