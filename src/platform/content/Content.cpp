@@ -12,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/base/FileStamp.h"
 #include "platform/content/ContentDocument.h"
 #include "platform/content/ContentParse.h"
 #include "platform/content/Reflect.h"
@@ -54,21 +55,9 @@ std::vector<fs::path> TemplateFiles(const fs::path& root) {
 }
 
 // Template files read and parsed ahead of LoadTemplates (ReadTemplatesAhead).
-// A file's size and time of its last change: as good as its contents to tell it changed.
-struct Stamp {
-    uintmax_t size = 0;
-    fs::file_time_type time;
-    bool operator==(const Stamp& o) const { return size == o.size && time == o.time; }
-};
-std::vector<Stamp> Stamps(const std::vector<fs::path>& files) {
-    std::vector<Stamp> out;
-    for (const fs::path& f : files) {
-        std::error_code ec;
-        Stamp st;
-        st.size = fs::file_size(f, ec);
-        st.time = fs::last_write_time(f, ec);
-        out.push_back(st);
-    }
+std::vector<FileStamp> Stamps(const std::vector<fs::path>& files) {
+    std::vector<FileStamp> out;
+    for (const fs::path& f : files) out.push_back(FileStamp::Of(f));
     return out;
 }
 
@@ -76,7 +65,7 @@ struct ParsedTemplates {
     bool ok = false;  // every file read and parsed
     std::string root;
     std::vector<fs::path> files;
-    std::vector<Stamp> stamps;  // taken before they were read
+    std::vector<FileStamp> stamps;  // taken before they were read
     std::vector<std::string> labels;
     std::vector<ContentDocument> documents;
 };

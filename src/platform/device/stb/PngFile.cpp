@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/base/FileStamp.h"
 #include "platform/device/FileWriter.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -49,23 +50,9 @@ std::string SameFile(const std::string& path) {
     return ec ? path : p.string();
 }
 
-// A file's size and time of its last change: as good as its contents to tell it changed.
-struct Stamp {
-    uintmax_t size = 0;
-    std::filesystem::file_time_type time;
-    bool operator==(const Stamp& o) const { return size == o.size && time == o.time; }
-};
-Stamp StampOf(const std::string& path) {
-    std::error_code ec;
-    Stamp st;
-    st.size = std::filesystem::file_size(path, ec);
-    st.time = std::filesystem::last_write_time(path, ec);
-    return st;
-}
-
 struct ReadingAhead {
     std::string file;
-    Stamp stamp;  // taken before it was read
+    FileStamp stamp;  // taken before it was read
     std::future<Pixels> pixels;
 };
 struct ReadsAhead {
@@ -122,7 +109,7 @@ bool PngFile::ReadRgba(const std::string& path, int& width, int& height, std::ve
             auto it = std::find_if(ahead.list.begin(), ahead.list.end(),
                                    [&file](const ReadingAhead& r) { return r.file == file; });
             if (it != ahead.list.end()) {
-                if (it->stamp == StampOf(path)) taken = std::move(it->pixels);
+                if (it->stamp == FileStamp::Of(path)) taken = std::move(it->pixels);
                 ahead.list.erase(it);
             }
         }
@@ -141,7 +128,7 @@ bool PngFile::ReadRgba(const std::string& path, int& width, int& height, std::ve
 void PngFile::ReadAhead(const std::string& path) {
 #if !TOLVANE_WEB
     try {
-        const Stamp stamp = StampOf(path);
+        const FileStamp stamp = FileStamp::Of(path);
         std::future<Pixels> pixels = std::async(std::launch::async, DecodeRgba, path);
         ReadsAhead& ahead = Ahead();
         std::lock_guard<std::mutex> hold(ahead.lock);
