@@ -266,6 +266,26 @@ TEST_F(RendererTest, FogMeltsFarObjectsIntoTheBackground) {
     (void)far;
 }
 
+// Past the fog's end a tall object takes the sky gradient's colour row by row, the way up
+// the scene is drawn, so it does not show as a band of another shade.
+TEST_F(RendererTest, FoggedObjectsTakeTheGradientBehindThem) {
+    MainCamera();
+    auto sky = Mat(Color::white(), Material::Mode::Background);
+    sky->SetColor("_TintColor", {0.1f, 0.3f, 0.6f, 1});
+    Box("Background", {0, 0, 50}, BoxMesh({1, 1, 1}), sky);
+    Box("FarTower", {0, 0, 150}, BoxMesh({20, 140, 1}), Mat(Color::red()));
+    RenderWorld::fog(true);
+    RenderWorld::fogStart(40);
+    RenderWorld::fogEnd(140);
+    Picture p = Draw();
+    const int top = p.height / 5, bottom = p.height * 4 / 5;
+    ASSERT_GT(Distance(p.at(3, top), p.at(3, bottom)), 10) << "the sky is a gradient";
+    for (int y : {top, p.height / 2, bottom}) EXPECT_LE(Distance(p.at(p.width / 2, y), p.at(3, y)), 3) << "row " << y;
+    RenderWorld::fog(false);
+    p = Draw();
+    for (int y : {top, bottom}) EXPECT_GT(p.at(p.width / 2, y).r, 240) << "the tower spans row " << y;
+}
+
 TEST_F(RendererTest, ParticlesAndTrailsAreOneDrawEach) {
     MainCamera();
     Box("Box", {0, -4, 20}, BoxMesh(), Mat(Color::white()));
