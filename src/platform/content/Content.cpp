@@ -78,6 +78,7 @@ TemplatesAhead& Ahead() {
     return ahead;
 }
 
+#if !TOLVANE_WEB
 ParsedTemplates ParseTemplates(const std::string& root) {
     ParsedTemplates out;
     out.root = root;
@@ -94,6 +95,7 @@ ParsedTemplates ParseTemplates(const std::string& root) {
     }
     return out;
 }
+#endif
 
 // Whatever `load` throws besides a ContentError becomes one naming the file and the object
 // being read (field paths are unwound by then; fields guard themselves, see ReadGuarded).
