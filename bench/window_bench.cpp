@@ -16,7 +16,9 @@
 // the loading screen between them, as a player spends most frames, 2 one hold that falls short
 // and nothing after it: only the frames of the end screen that follows count, from a second
 // after it came up (its buttons grown in). Reports median and 99th percentile frame time,
-// the draw calls per frame (`ui_draw_calls` the UI's share) and the heap allocations per
+// the draw calls per frame (`ui_draw_calls` the UI's share), the screens of pixels the UI
+// draws in a timed frame (`ui_fill`; a folded backdrop is not drawn) and of those the blocks of
+// plain colour drawn without a texture (`ui_plain_fill`), and the heap allocations per
 // frame after the first 120 frames: `new_per_frame` counts operator new, which only C++ code
 // calls (ours; the GL driver and X11 are C and allocate with malloc), `malloc_per_frame` every
 // malloc of the process including the driver's, for comparison. `cpu_median_ms` is the CPU
@@ -66,6 +68,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/gles3/GlesRenderer.h"
+#include "platform/render/gles3/GlesUiPass.h"
 #include "platform/store/SettingsStore.h"
 #include "run_bench.h"
 #if __has_include("platform/render/RenderScale.h")
@@ -186,6 +189,7 @@ void BM_LevelFrame(benchmark::State& state) {
     cpuMs.reserve(1 << 16);
     const char* framesPrefix = std::getenv("TOLVANE_BENCH_FRAMES");
     long long calls = 0, maxCalls = 0, frames = 0, uiCalls = 0;
+    double uiFill = 0, uiPlainFill = 0;  // screens of pixels the UI draws, and of those without a texture
     constexpr long long kWarmFrames = 120;
 #ifdef TOLVANE_BENCH_RENDER_SCALE
     // As the game picks, the scene's size too is chosen by the time frames take, as a window does.
@@ -224,6 +228,9 @@ void BM_LevelFrame(benchmark::State& state) {
         if (!endScreen || endFrames > 60) {
             frameMs.push_back(ms);
             cpuMs.push_back(ProcessCpuMs() - cpu0);
+            const double screen = static_cast<double>(width) * static_cast<double>(height);
+            uiFill += renderer.ui().drawnPixels() / screen;
+            uiPlainFill += renderer.ui().plainQuads() ? renderer.ui().plainPixels() / screen : 0;
         }
         calls += RenderWorld::drawCalls();
         uiCalls += renderer.uiDrawCalls();
@@ -240,6 +247,9 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["draw_calls"] = frames ? static_cast<double>(calls) / static_cast<double>(frames) : 0;
     state.counters["draw_calls_max"] = static_cast<double>(maxCalls);
     state.counters["ui_draw_calls"] = frames ? static_cast<double>(uiCalls) / static_cast<double>(frames) : 0;
+    const double timed = static_cast<double>(std::max<size_t>(frameMs.size(), 1));
+    state.counters["ui_fill"] = uiFill / timed;
+    state.counters["ui_plain_fill"] = uiPlainFill / timed;
     state.counters["samples"] = renderer.multisample();
     state.counters["post_aa"] = PostPass(renderer);
     state.counters["width"] = width;

@@ -283,7 +283,7 @@ struct GlesUiPass::Impl {
     std::vector<int> sequence;
     std::vector<uint8_t> moved;
     int plainQuads = 0;
-    double plainPixels = 0;
+    double plainPixels = 0, drawnPixels = 0;
     bool plainFirst = true;
     bool programsWarm = false;
     void FindBackdrops();
@@ -398,11 +398,15 @@ bool GlesUiPass::Impl::Plain(size_t quad) const {
 // under them are drawn dimmed. Where they cover enough pixels they go to the front.
 void GlesUiPass::Impl::Arrange() {
     plainQuads = 0;
-    plainPixels = 0;
+    plainPixels = drawnPixels = 0;
     const size_t quads = mesh.indices.size() / 6;
     const size_t start = foldedCount ? static_cast<size_t>(folded[foldedCount - 1].quad) + 1 : 0;
     moved.assign(quads, 0);
     for (int k = 0; k < foldedCount; ++k) moved[static_cast<size_t>(folded[k].quad)] = 2;  // not drawn
+    for (size_t q = 0; q < quads; ++q) {
+        const UiMeshBuilder::Vertex* v = &mesh.vertices[q * 4];
+        if (!moved[q]) drawnPixels += static_cast<double>(v[2].x - v[0].x) * static_cast<double>(v[2].y - v[0].y);
+    }
     int count = 0;
     for (size_t q = start; q < quads; ++q) {
         if (!Plain(q)) continue;
@@ -440,6 +444,7 @@ double GlesUiPass::coveredPixels() const { return impl_->mesh.coveredPixels; }
 int GlesUiPass::plainQuads() const { return impl_->plainQuads; }
 void GlesUiPass::plainFirst(bool on) { impl_->plainFirst = on; }
 double GlesUiPass::plainPixels() const { return impl_->plainPixels; }
+double GlesUiPass::drawnPixels() const { return impl_->drawnPixels; }
 
 bool GlesUiPass::Init(std::string& error) {
     Impl& s = *impl_;

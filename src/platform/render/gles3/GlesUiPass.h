@@ -50,6 +50,8 @@ public:
     // the pixels of those that could be.
     [[nodiscard]] int plainQuads() const;
     [[nodiscard]] double plainPixels() const;
+    // The area of the quads the last Prepare draws (folded backdrops left out).
+    [[nodiscard]] double drawnPixels() const;
     // Off: every quad in the stream's order (to compare pictures).
     void plainFirst(bool on);
 
