@@ -1,8 +1,12 @@
 #include "platform/device/Clock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <string>
 
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
@@ -17,10 +21,34 @@ const Clock& Clock::Current() {
 
 void Clock::Set(const Clock* clock) { Device::current().clock = clock; }
 
+namespace {
+
+// localtime_r alone does not look at the zone again, and tzset stats the zone file on every
+// call (the clock is read every frame): it runs when TZ changes, else at most once a second so
+// a zone the system changes is still seen.
+void RefreshZone() {
+    static std::mutex mutex;
+    static bool read = false, hadTz = false;
+    static std::string lastTz;
+    static std::chrono::steady_clock::time_point readAt;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const char* tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameTz = tz ? hadTz && lastTz == tz : !hadTz;
+    if (read && sameTz && now - readAt < std::chrono::seconds(1)) return;
+    tzset();
+    read = true;
+    hadTz = tz != nullptr;
+    if (tz) lastTz = tz;
+    readAt = now;
+}
+
+}  // namespace
+
 LocalDateTime LocalTimeOf(double epochSeconds) {
     const double whole = std::floor(epochSeconds);
     const std::time_t t = static_cast<std::time_t>(whole);
-    tzset();  // localtime_r alone does not look at TZ again
+    RefreshZone();
     std::tm tm{};
     LocalDateTime out;
     if (!localtime_r(&t, &tm)) return out;

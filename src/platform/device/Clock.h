@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// The device's local date and time. The zone is the process's (TZ honoured, read again on
-// every call, so a zone changed while running is seen).
+// The device's local date and time. The zone is the process's (TZ honoured and a change of it
+// seen at the next call; the system's zone read again at most once a second, so a zone changed
+// while running is seen).
 class Clock {
 public:
     virtual ~Clock() = default;

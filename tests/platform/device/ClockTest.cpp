@@ -162,3 +162,18 @@ TEST(EngineClockTest, AnEngineStartedAtATimeRunsFromItAndTheNextOneReadsTheSyste
 }
 
 }  // namespace
+
+// The clock reads the zone itself: a TZ set between two readings, with nobody calling tzset, shows
+// at the next one, both ways and back to a zone seen before.
+TEST(LocalTimeTest, ATimeZoneSetWithoutTzsetIsSeenAtTheNextReading) {
+    devicetest::ScopedTimeZone restore("UTC");
+    const struct {
+        const char* tz;
+        int hour;
+    } cases[] = {{"UTC", 0}, {"Asia/Tokyo", 9}, {"America/New_York", 19}, {"Asia/Tokyo", 9}, {"UTC", 0}};
+    for (const auto& c : cases) {
+        setenv("TZ", c.tz, 1);
+        EXPECT_EQ(platform::LocalTimeOf(0).hour, c.hour) << c.tz;
+        EXPECT_EQ(platform::LocalTimeOf(0).hour, c.hour) << c.tz << ", read again";
+    }
+}
