@@ -39,6 +39,7 @@ Engine::Engine(const Settings& settings)
     hooks.triggerListener = [](GameObject& go) { Physics::HearingChanged(go); };
 }
 
-Engine::~Engine() = default;
+// The scenes go with the members, after this.
+Engine::~Engine() { physics_->world_.Closing(); }
 
 }  // namespace platform

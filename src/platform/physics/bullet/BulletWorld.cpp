@@ -140,6 +140,7 @@ struct BulletWorld::Impl {
     std::vector<Hull> hulls;
     uint32_t nextId = 0;
     bool delivering = false;
+    bool closing = false;
 
     Impl() {
         entries.reserve(512);
@@ -239,7 +240,7 @@ struct BulletWorld::Impl {
     }
 
     void FreshIfEmpty() {
-        if (registered.empty() && !delivering) Fresh();
+        if (registered.empty() && !delivering && !closing) Fresh();
     }
 
     void TakeOut(PhysicsEntry* e) {
@@ -668,6 +669,8 @@ BulletWorld& BulletWorld::Get() { return Physics::current().world_; }
 
 BulletWorld::BulletWorld() : impl_(std::make_unique<Impl>()) {}
 BulletWorld::~BulletWorld() = default;
+
+void BulletWorld::Closing() { impl_->closing = true; }
 
 void BulletWorld::Register(Collider& collider) {
     Impl& s = *impl_;

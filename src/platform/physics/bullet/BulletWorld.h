@@ -43,6 +43,8 @@ public:
     void Settle();
     // The layer matrix changed: every object is filtered again at the next step.
     void LayersChanged();
+    // The engine is going: the last collider to leave does not set up a fresh world for nobody.
+    void Closing();
     // A component with OnTriggerEnter joined `go`: its objects are filtered again at the next step.
     void HearingChanged(GameObject& go);
 
