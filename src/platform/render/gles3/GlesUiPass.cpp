@@ -10,111 +10,21 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/device/PngFile.h"
 #include "platform/render/gles3/GlesShader.h"
 #include "platform/render/gles3/GlesStream.h"
+#include "platform/render/gles3/GlesUiAtlas.h"
+#include "platform/render/gles3/GlesUiShaders.h"
 #include "platform/render/gles3/GlyphAtlas.h"
-#include "platform/render/gles3/Mipmap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/UiMeshBuilder.h"
 
 namespace platform {
 
+using namespace gles;
+
 namespace {
 
-const char* kUiVS = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aLod;
-layout(location = 4) in float aLayer;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-flat out float vLod;
-flat out float vLayer;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vLod = aLod;
-    vLayer = aLayer;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Everything is premultiplied: the atlas on upload, the glyphs as white, colours by the mesh
-// builder. One fetch at the level the quad asks for: unfiltered where texels meet pixels
-// one to one (glyphs, sprites at power-of-two scales), filtered only when magnifying.
-// Software rasterisers pay most of a UI's cost in texture filtering. Every texture is an array,
-// so that sprites and glyphs in different layers are one draw.
-const char* kUiFS = R"(#version 300 es
-precision mediump float;
-precision mediump sampler2DArray;
-in vec2 vUv;
-in vec4 vColor;
-flat in float vLod;
-flat in float vLayer;
-uniform sampler2DArray uTex;
-out vec4 fragColor;
-void main() {
-    fragColor = textureLod(uTex, vec3(vUv, vLayer), vLod) * vColor;
-}
-)";
-
-// Quads under a backdrop that is folded into what is under it: its dim, premultiplied.
-const char* kUiDimFS = R"(#version 300 es
-precision mediump float;
-precision mediump sampler2DArray;
-in vec2 vUv;
-in vec4 vColor;
-flat in float vLod;
-flat in float vLayer;
-uniform sampler2DArray uTex;
-uniform vec4 uDim;  // the backdrop's colour (rgb) and what it leaves of what is under it (a)
-out vec4 fragColor;
-void main() {
-    vec4 c = textureLod(uTex, vec3(vUv, vLayer), vLod) * vColor;
-    fragColor = vec4(c.rgb * uDim.a + uDim.rgb * c.a, c.a);
-}
-)";
-
-// Blocks of plain colour (the white texel times their colour): the same pixels without reading
-// the texture, which is most of what a UI pixel costs a software rasteriser.
-const char* kUiPlainFS = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
-}
-)";
-
-// Quads that all read level 0 unfiltered (at a canvas scale of 1, every glyph and sprite):
-// through a sampler that never filters, the same pixels as kUiFS gives them. A plain read and
-// nothing after it, with one filter for all, is what a software rasteriser draws fastest.
-const char* kUiLevel0FS = R"(#version 300 es
-precision mediump float;
-precision mediump sampler2DArray;
-in vec2 vUv;
-in vec4 vColor;
-flat in float vLayer;
-uniform sampler2DArray uTex;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uTex, vec3(vUv, vLayer)) * vColor;
-}
-)";
-
-// The shared texture, an array of layers this large: the first sprite atlas in layer 0 (up to
-// a layer square), a white block for plain colour in the top right corner of layer 1, glyphs
-// in the rest of layers 1 to 3 and in layers added after them.
-constexpr int kLayer = 1024;
-constexpr int kLayerLevels = 11;  // 1024 down to 1
-constexpr int kFixedLayers = 4;
-constexpr int kAtlasLayer = 0;
-constexpr int kWhiteLayer = 1;
-constexpr int kWhite = 4;
 // What the mesh knows the shared texture by, whatever its GL name as it grows: no GL name.
 constexpr int kShared = std::numeric_limits<int>::max();
 // Glyphs that do not fit the fixed layers go to pages of their own, a layer each; as many as
@@ -122,10 +32,6 @@ constexpr int kShared = std::numeric_limits<int>::max();
 constexpr int kGlyphPage = kLayer;
 constexpr int kGlyphPagesKept = 3;
 constexpr double kWarmSecondsPerFrame = 0.002;
-// The corner around the white block, written with its smaller levels down to the one where it
-// is a texel: a block of colour drawn small reads white there, fading into the empty page at
-// very small sizes, as from a mipmap of the whole page.
-constexpr int kWhiteCorner = 64;
 
 // Where the white block is read: its centre.
 constexpr float kWhiteU = (static_cast<float>(kLayer) - kWhite * 0.5f) / static_cast<float>(kLayer);
@@ -147,86 +53,6 @@ void PointAttributes() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, lod)));
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, layer)));
-}
-
-// The white block in the top right corner of its layer of the bound array, with its corner's
-// smaller levels.
-void UploadWhite(std::vector<uint8_t>& pixels) {
-    constexpr size_t n = kWhiteCorner;
-    pixels.assign(n * n * 4 * 2, 0);
-    uint8_t* level = pixels.data();
-    uint8_t* next = level + n * n * 4;
-    for (size_t y = 0; y < kWhite; ++y) std::fill_n(level + (y * n + n - kWhite) * 4, kWhite * 4, uint8_t{255});
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int k = 0, size = kWhiteCorner; size >= 1; ++k, size /= 2) {
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, k, (kLayer >> k) - size, 0, kWhiteLayer, size, size, 1, GL_RGBA,
-                        GL_UNSIGNED_BYTE, level);
-        if (size == 1) break;
-        HalveRgba(level, size, size, next);
-        std::swap(level, next);
-    }
-}
-
-// An atlas' picture as the texture takes it, premultiplied; for the shared page with all its
-// smaller levels, built here: the driver's glGenerateMipmap would filter the whole page, glyphs
-// and all. Read beside the game, so no GL here.
-struct AtlasPixels {
-    bool ok = false;
-    bool shared = false;
-    int width = 0, height = 0;
-    // The image, or for the shared texture each level kLayer >> level square, zero beyond the
-    // image, one after another.
-    std::vector<uint8_t> rgba;
-};
-
-AtlasPixels ReadAtlas(const std::string& path, int index, int width, int height) {
-    AtlasPixels out;
-    std::vector<uint8_t> rgba;
-    std::string error;
-    if (!PngFile::ReadRgba(path, out.width, out.height, rgba, error) || out.width != width || out.height != height)
-        return out;
-    // c * a / 255 rounded, without a division; most of an atlas is opaque or empty.
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned alpha = rgba[i + 3];
-        if (alpha == 255) continue;
-        for (size_t k = 0; k < 3; ++k) {
-            const unsigned t = rgba[i + k] * alpha + 128;
-            rgba[i + k] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
-        }
-    }
-    out.ok = true;
-    // The first atlas shares the glyphs' texture: one batch for a whole screen.
-    out.shared = index == 0 && width <= kLayer && height <= kLayer;
-    if (!out.shared) {
-        out.rgba = std::move(rgba);
-        return out;
-    }
-    size_t total = 0;
-    for (size_t size = kLayer; size >= 1; size /= 2) total += size * size * 4;
-    out.rgba.assign(total, 0);
-    constexpr size_t n = kLayer;
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
-        std::copy_n(rgba.data() + y * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
-                    out.rgba.data() + y * n * 4);
-    uint8_t* level = out.rgba.data();
-    for (int size = kLayer; size > 1; size /= 2) {
-        uint8_t* next = level + static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
-        HalveRgba(level, size, size, next);
-        level = next;
-    }
-    return out;
-}
-
-// The shared atlas' levels into its layer of the bound array, the whole layer: zero in the
-// texels right of and below the image, which a sprite drawn larger blends in at its edge (one
-// as large as the layer is clamped there instead).
-void UploadSharedAtlas(const AtlasPixels& px) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const uint8_t* level = px.rgba.data();
-    for (int k = 0, size = kLayer; size >= 1; ++k, size /= 2) {
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, k, 0, 0, kAtlasLayer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE, level);
-        level += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
-    }
 }
 
 }  // namespace
