@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +26,49 @@ struct Frame {
     Vector2 scale;   // pixels per local unit
 };
 
+// The components of one object the layout looks at, each the first live one of its kind, as
+// GetComponent would find it.
+struct Parts {
+    RectTransform* rect = nullptr;
+    SafeArea* safeArea = nullptr;
+    Graphic* graphic = nullptr;
+    Button* button = nullptr;
+    GridLayoutGroup* grid = nullptr;
+};
+
+enum Role : uint8_t { kAsked = 1, kRect = 2, kSafeArea = 4, kGraphic = 8, kButton = 16, kGrid = 32 };
+
+// What a component is to the layout, found with dynamic_cast once per class and kept: the walk
+// asks it of every component of every node each frame, five kinds at once.
+uint8_t RolesOf(const Component& c) {
+    auto find = [&c] {
+        return static_cast<uint8_t>(
+            kAsked | (dynamic_cast<const RectTransform*>(&c) ? kRect : 0) |
+            (dynamic_cast<const SafeArea*>(&c) ? kSafeArea : 0) | (dynamic_cast<const Graphic*>(&c) ? kGraphic : 0) |
+            (dynamic_cast<const Button*>(&c) ? kButton : 0) | (dynamic_cast<const GridLayoutGroup*>(&c) ? kGrid : 0));
+    };
+    const ComponentType* type = c.Type();
+    if (!type || type->index < 0 || type->index >= detail::kKnownComponentTypes) return find();
+    static std::array<uint8_t, detail::kKnownComponentTypes> known{};
+    uint8_t& k = known[static_cast<size_t>(type->index)];
+    if (k == 0) k = find();
+    return k;
+}
+
+Parts PartsOf(const GameObject& go) {
+    Parts p;
+    for (const auto& c : go.components()) {
+        if (c->IsDestroyed()) continue;
+        const uint8_t r = RolesOf(*c);
+        if ((r & kRect) && !p.rect) p.rect = static_cast<RectTransform*>(c.get());
+        if ((r & kSafeArea) && !p.safeArea) p.safeArea = static_cast<SafeArea*>(c.get());
+        if ((r & kGraphic) && !p.graphic) p.graphic = static_cast<Graphic*>(c.get());
+        if ((r & kButton) && !p.button) p.button = static_cast<Button*>(c.get());
+        if ((r & kGrid) && !p.grid) p.grid = static_cast<GridLayoutGroup*>(c.get());
+    }
+    return p;
+}
+
 }  // namespace
 
 // Walks one canvas's tree: rectangles from anchors, screen frames from scales, grids and the
@@ -40,7 +84,8 @@ public:
         const float cw = static_cast<float>(w_) / s, ch = static_cast<float>(h_) / s;
         rt.rect_ = {-cw * 0.5f, -ch * 0.5f, cw, ch};
         Place(rt, {{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f}, {s, s}});
-        Node(rt, {static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f}, {s, s}, Color::white(), false);
+        Node(rt, PartsOf(rt.gameObject()), {static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f}, {s, s},
+             Color::white(), false);
     }
 
 private:
@@ -51,12 +96,11 @@ private:
         rt.screenRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
 
-    // `rt` has its rectangle; lists it and lays out its children.
-    void Node(RectTransform& rt, Vector2 origin, Vector2 scale, Color tint, bool disabled) {
-        const GameObject& go = rt.gameObject();
-        Graphic* graphic = go.GetComponent<Graphic>();
+    // `rt` has its rectangle; lists it and lays out its children. `parts` are its object's.
+    void Node(RectTransform& rt, const Parts& parts, Vector2 origin, Vector2 scale, Color tint, bool disabled) {
+        Graphic* graphic = parts.graphic;
         if (graphic && !graphic->isActiveAndEnabled()) graphic = nullptr;
-        if (const Button* b = go.GetComponent<Button>()) {
+        if (const Button* b = parts.button) {
             if (!b->interactable) disabled = true;
             if (b->pressed() && b->isActiveAndEnabled()) {
                 // The pressed look shrinks the button about its pivot, subtree and all.
@@ -67,14 +111,15 @@ private:
             }
         }
         out_.push_back({&rt, graphic, tint, disabled, scale_});
-        if (const GridLayoutGroup* g = go.GetComponent<GridLayoutGroup>(); g && g->isActiveAndEnabled()) g->Arrange(rt);
+        if (const GridLayoutGroup* g = parts.grid; g && g->isActiveAndEnabled()) g->Arrange(rt);
         const UiRect pr = rt.rect_;
         for (Transform* t : rt.transform().children()) {
             GameObject& child = t->gameObject();
             if (!child.activeInHierarchy()) continue;
-            RectTransform* c = child.GetComponent<RectTransform>();
+            const Parts childParts = PartsOf(child);
+            RectTransform* c = childParts.rect;
             if (!c) continue;
-            if (const SafeArea* area = child.GetComponent<SafeArea>()) FitSafeArea(*c, rt, *area);
+            if (const SafeArea* area = childParts.safeArea) FitSafeArea(*c, rt, *area);
             const Vector2 aMin{pr.x + pr.width * c->anchorMin.x, pr.y + pr.height * c->anchorMin.y};
             const Vector2 aMax{pr.x + pr.width * c->anchorMax.x, pr.y + pr.height * c->anchorMax.y};
             const Vector2 size = aMax - aMin + c->sizeDelta;
@@ -85,7 +130,7 @@ private:
             const Vector2 childOrigin{origin.x + scale.x * local.x, origin.y + scale.y * local.y};
             const Vector2 childScale{scale.x * ls.x, scale.y * ls.y};
             Place(*c, {childOrigin, childScale});
-            Node(*c, childOrigin, childScale, tint, disabled);
+            Node(*c, childParts, childOrigin, childScale, tint, disabled);
         }
     }
 
