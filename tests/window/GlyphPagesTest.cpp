@@ -248,11 +248,8 @@ TEST_F(GlyphPagesTest, TheGamesScreensAtAPhonesSizeAreOneDrawEach) {
     Open(1080, 1920, false);
     if (HasFatalFailure() || IsSkipped()) return;
     SettingsStore::SetMain(&store_);
-    Content::SetRoot(game);
-    Content::LoadTemplates();
-    Content::InstallSceneBuilder();
     std::string error;
-    ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
+    ASSERT_TRUE(windowtest::LoadContentScene(game, "Ingame", error)) << error;
     Engine::hooks().pollInput = [] { Input::BeginFrame(); };
     Engine::hooks().draw = [this] { renderer_.Draw(1080, 1920); };
     int most = 0, fewest = 99, layers = 0, pages = 0, plainFirst = 0;

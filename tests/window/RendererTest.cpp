@@ -562,11 +562,10 @@ TEST_F(RendererTest, TrailsLieFlatOnTheirObjectsGround) {
 // A level's worth of pillars, roads, coins, centre squares and a car stays far below the
 // draw-call budget of a phone.
 TEST_F(RendererTest, FixtureLevelStaysWithinThirtyDrawCalls) {
-    Content::SetRoot((std::filesystem::path(__FILE__).parent_path() / "fixtures" / "assets").string());
-    Content::LoadTemplates();
-    Content::InstallSceneBuilder();
     std::string error;
-    ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
+    ASSERT_TRUE(windowtest::LoadContentScene(
+        (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "assets").string(), "Ingame", error))
+        << error;
     RunFrames(3);
     EXPECT_LE(RenderWorld::drawCalls(), 30);
     // background + one draw per distinct mesh: pillar, road, coin, centre square, car
@@ -581,11 +580,8 @@ TEST_F(RendererTest, GameLevelInProgressStaysWithinThirtyDrawCalls) {
     if (!std::filesystem::exists(game + "/scenes/Ingame.json")) GTEST_SKIP() << "the game has no Ingame scene yet";
     SettingsStore store("");
     SettingsStore::SetMain(&store);
-    Content::SetRoot(game);
-    Content::LoadTemplates();
-    Content::InstallSceneBuilder();
     std::string error;
-    ASSERT_TRUE(SceneManager::LoadNow("Ingame", error)) << error;
+    ASSERT_TRUE(windowtest::LoadContentScene(game, "Ingame", error)) << error;
     Engine::hooks().pollInput = [] { Input::BeginFrame(); };
     int most = 0;
     for (int f = 0; f < 8 * 60; ++f) {

@@ -134,4 +134,13 @@ inline bool LoadUiObjects(const std::string& objects, std::string& error) {
     return platform::SceneManager::LoadNow("Ui", error);
 }
 
+// Makes scene `name` of the content under `root` the live scene, as the game loads it; false
+// with `error` set when it does not load.
+inline bool LoadContentScene(const std::string& root, const std::string& name, std::string& error) {
+    platform::Content::SetRoot(root);
+    platform::Content::LoadTemplates();
+    platform::Content::InstallSceneBuilder();
+    return platform::SceneManager::LoadNow(name, error);
+}
+
 }  // namespace windowtest

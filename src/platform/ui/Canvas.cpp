@@ -1,9 +1,9 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/content/Reflect.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -36,23 +36,15 @@ struct Parts {
     GridLayoutGroup* grid = nullptr;
 };
 
-enum Role : uint8_t { kAsked = 1, kRect = 2, kSafeArea = 4, kGraphic = 8, kButton = 16, kGrid = 32 };
+enum Role : uint8_t { kRect = 1, kSafeArea = 2, kGraphic = 4, kButton = 8, kGrid = 16 };
 
-// What a component is to the layout, found with dynamic_cast once per class and kept: the walk
-// asks it of every component of every node each frame, five kinds at once.
+// What a component is to the layout: the walk asks it of every component of every node each
+// frame, five kinds at once, each answered once per class.
 uint8_t RolesOf(const Component& c) {
-    auto find = [&c] {
-        return static_cast<uint8_t>(
-            kAsked | (dynamic_cast<const RectTransform*>(&c) ? kRect : 0) |
-            (dynamic_cast<const SafeArea*>(&c) ? kSafeArea : 0) | (dynamic_cast<const Graphic*>(&c) ? kGraphic : 0) |
-            (dynamic_cast<const Button*>(&c) ? kButton : 0) | (dynamic_cast<const GridLayoutGroup*>(&c) ? kGrid : 0));
-    };
-    const ComponentType* type = c.Type();
-    if (!type || type->index < 0 || type->index >= detail::kKnownComponentTypes) return find();
-    static std::array<uint8_t, detail::kKnownComponentTypes> known{};
-    uint8_t& k = known[static_cast<size_t>(type->index)];
-    if (k == 0) k = find();
-    return k;
+    const ComponentType* t = c.Type();
+    return static_cast<uint8_t>((IsA<RectTransform>(t, c) ? kRect : 0) | (IsA<SafeArea>(t, c) ? kSafeArea : 0) |
+                                (IsA<Graphic>(t, c) ? kGraphic : 0) | (IsA<Button>(t, c) ? kButton : 0) |
+                                (IsA<GridLayoutGroup>(t, c) ? kGrid : 0));
 }
 
 Parts PartsOf(const GameObject& go) {
