@@ -56,16 +56,30 @@ ComponentType& ComponentTypeOf() {
     return type;
 }
 
-// Whether an object of class `type` is a T, found with dynamic_cast once per class and kept: a
-// lookup by class is the engine's commonest question, asked of every UI node every frame.
+// Which of Ts an object of class `type` is, as a mask (bit i: the i-th of Ts), found with
+// dynamic_cast once per class and kept: a lookup by class is the engine's commonest question,
+// and a walk that asks several kinds of every component (the UI layout, every node every frame)
+// pays one look-up for all of them.
+template <class... Ts>
+uint32_t KindsOf(const ComponentType* type, const Component& c) {
+    static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 31, "a bit a kind, and one for 'known'");
+    auto work = [&] {
+        uint32_t mask = 0, bit = 1;
+        ((mask |= dynamic_cast<const Ts*>(&c) ? bit : 0, bit <<= 1), ...);
+        return mask;
+    };
+    if (!type || type->index < 0 || type->index >= detail::kKnownComponentTypes) return work();
+    constexpr uint32_t kKnown = 1u << 31;
+    static std::array<uint32_t, detail::kKnownComponentTypes> known{};
+    uint32_t& k = known[static_cast<size_t>(type->index)];
+    if (!(k & kKnown)) k = work() | kKnown;
+    return k & ~kKnown;
+}
+
+// Whether an object of class `type` is a T.
 template <class T>
 bool IsA(const ComponentType* type, const Component& c) {
-    if (!type || type->index < 0 || type->index >= detail::kKnownComponentTypes)
-        return dynamic_cast<const T*>(&c) != nullptr;
-    static std::array<uint8_t, detail::kKnownComponentTypes> known{};  // 0 not asked yet, 1 is, 2 is not
-    uint8_t& k = known[static_cast<size_t>(type->index)];
-    if (k == 0) k = dynamic_cast<const T*>(&c) ? 1 : 2;
-    return k == 1;
+    return KindsOf<T>(type, c) != 0;
 }
 
 }  // namespace platform

@@ -39,12 +39,9 @@ struct Parts {
 enum Role : uint8_t { kRect = 1, kSafeArea = 2, kGraphic = 4, kButton = 8, kGrid = 16 };
 
 // What a component is to the layout: the walk asks it of every component of every node each
-// frame, five kinds at once, each answered once per class.
+// frame, five kinds at once, answered once per class.
 uint8_t RolesOf(const Component& c) {
-    const ComponentType* t = c.Type();
-    return static_cast<uint8_t>((IsA<RectTransform>(t, c) ? kRect : 0) | (IsA<SafeArea>(t, c) ? kSafeArea : 0) |
-                                (IsA<Graphic>(t, c) ? kGraphic : 0) | (IsA<Button>(t, c) ? kButton : 0) |
-                                (IsA<GridLayoutGroup>(t, c) ? kGrid : 0));
+    return static_cast<uint8_t>(KindsOf<RectTransform, SafeArea, Graphic, Button, GridLayoutGroup>(c.Type(), c));
 }
 
 Parts PartsOf(const GameObject& go) {
