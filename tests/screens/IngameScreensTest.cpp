@@ -190,6 +190,7 @@ TEST_F(IngameScreensTest, CloseInTheOpeningSecondEndsTheLevelAtOnceAndTheEndScre
 TEST_F(IngameScreensTest, ProgressBarFillsLinearlyKeepsItsFillAfterAReviveAndStartsFromZeroInANewLevel) {
     IngameManager* level = StartLevel();
     ASSERT_GT(level->TotalPillars(), 1);
+    const platform::Ref<IngameManager> first(level);
     platform::Image& fill = *Playing().levelSliderImg;
     platform::RectTransform& bar = *Playing().levelProgressViewTrans;
     EXPECT_EQ(fill.fillAmount, 0.f);
@@ -219,7 +220,9 @@ TEST_F(IngameScreensTest, ProgressBarFillsLinearlyKeepsItsFillAfterAReviveAndSta
     ViewManager::Instance->LoadScene(ViewManager::kIngame, 0.3f);
     RunUntil(Now(), 0.5);
     ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "Ingame");
-    ASSERT_NE(IngameManager::Instance.get(), level);
+    // By handle: the new level may well be allocated where the old one was.
+    ASSERT_FALSE(first) << "the first level has gone";
+    ASSERT_NE(IngameManager::Instance.get(), nullptr);
     EXPECT_EQ(Playing().levelSliderImg->fillAmount, 0.f) << "a new level starts empty";
 }
 
