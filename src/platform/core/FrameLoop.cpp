@@ -90,11 +90,18 @@ bool FrameLoop::Frame(double seconds, bool paused, std::string& error) {
     if (f.hooks_.draw) f.hooks_.draw();
     // 8. end of frame
     RoutineScheduler::ResumeEndOfFrame();
-    // 9. free what was destroyed
+    // 9. free what was destroyed: looked for only when something was destroyed or another scene
+    // became active since the last look (a new scene may hold objects destroyed as it was built)
     RoutineScheduler::Compact();
-    PurgeDestroyed();
-    SceneManager::GetActiveScene().FreeDestroyed();
-    SceneManager::PersistentScene().FreeDestroyed();
+    const std::size_t destroyed = ObjectTable::DestroyedCount();
+    const std::size_t swaps = SceneManager::current().swaps_;
+    if (destroyed != f.sweptDestroyed_ || swaps != f.sweptSwaps_) {
+        PurgeDestroyed();
+        SceneManager::GetActiveScene().FreeDestroyed();
+        SceneManager::PersistentScene().FreeDestroyed();
+        f.sweptDestroyed_ = destroyed;
+        f.sweptSwaps_ = swaps;
+    }
     // 10. scene loads (the old scene is purged before it is freed)
     return SceneManager::ApplyPending(error);
 }

@@ -61,6 +61,8 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> startQueue_;
+    // What the last end-of-frame sweep saw (ObjectTable::DestroyedCount, scenes made active).
+    std::size_t sweptDestroyed_ = static_cast<std::size_t>(-1), sweptSwaps_ = static_cast<std::size_t>(-1);
     std::vector<Component*> startBatch_;
     uint64_t nextSequence_ = 1;
 };

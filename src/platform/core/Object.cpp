@@ -33,6 +33,7 @@ void ObjectTable::Invalidate(uint32_t slot) {
     if (e.object) {
         e.object = nullptr;
         ++e.generation;
+        ++current().destroyed_;
     }
 }
 

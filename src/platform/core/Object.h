@@ -57,6 +57,9 @@ public:
         return e.generation == generation ? e.object : nullptr;
     }
     static std::size_t LiveCount() { return current().live_; }
+    // Objects destroyed since the table was made: the end of a frame looks for destroyed
+    // objects to free only when this moved.
+    static std::size_t DestroyedCount() { return current().destroyed_; }
 
 private:
     friend class Engine;
@@ -67,6 +70,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<uint32_t> freeSlots_;
     std::size_t live_ = 0;
+    std::size_t destroyed_ = 0;
 };
 
 }  // namespace platform

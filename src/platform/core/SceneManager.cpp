@@ -52,6 +52,7 @@ void SceneManager::Swap(std::unique_ptr<Scene> next) {
     FrameLoop::PurgeDestroyed();
     s.active_.reset();
     s.active_ = std::move(next);
+    ++s.swaps_;
     if (const auto& activated = FrameLoop::hooks().sceneActivated) activated(*s.active_);
     s.active_->GoLive();
 }

@@ -57,6 +57,7 @@ private:
     std::unique_ptr<Scene> loading_;
     std::shared_ptr<AsyncOperation> op_;
     int cursor_ = 0;
+    std::size_t swaps_ = 0;  // scenes made active so far
 };
 
 }  // namespace platform

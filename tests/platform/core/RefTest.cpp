@@ -46,6 +46,40 @@ TEST_F(RefTest, ReadsNullRightAfterDestroyAndStaysNullWhenTheSlotIsReused) {
     EXPECT_FALSE(refTransform);
 }
 
+// The end of a frame frees what was destroyed, wherever it was destroyed: in the frame, or in a
+// scene built in the background and destroyed there before it became the active one.
+TEST_F(RefTest, DestroyedObjectsAreFreedAtTheEndOfTheFrameTheirSceneIsActiveIn) {
+    GameObject* keep = GameObject::Create("Keep");
+    Frame();
+    Destroy(GameObject::Create("Gone"));
+    Frame();
+    ASSERT_EQ(SceneManager::GetActiveScene().objects().size(), 1u);
+    EXPECT_EQ(SceneManager::GetActiveScene().objects()[0].get(), keep);
+    // The scene left behind is empty, so leaving it destroys nothing.
+    Destroy(keep);
+    Frame();
+    ASSERT_TRUE(SceneManager::GetActiveScene().objects().empty());
+
+    // Built over two frames; the first part's object is destroyed at once.
+    SceneManager::SetBuilder([](const std::string&, Scene&, int& cursor, int, bool& finished, std::string&) {
+        if (cursor++ == 0) {
+            Destroy(GameObject::Create("Scrap"));
+            finished = false;
+        } else {
+            GameObject::Create("Stays");
+            finished = true;
+        }
+        return true;
+    });
+    const auto op = SceneManager::LoadSceneAsync("Next");
+    for (int i = 0; i < 8 && SceneManager::GetActiveScene().name() != "Next"; ++i) Frame();
+    ASSERT_EQ(SceneManager::GetActiveScene().name(), "Next");
+    Frame();
+    const auto& objects = SceneManager::GetActiveScene().objects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->name, "Stays");
+}
+
 // Destroying from inside callbacks (own Update, another object's Update, an OnDestroy chain)
 // is safe and the destroyed get nothing more. Run under the sanitizer build to see the frees.
 TEST_F(RefTest, DestroyDuringCallbacksIsSafe) {
