@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <forward_list>
 #include <vector>
 
 #include "platform/content/ContentError.h"
@@ -159,11 +159,11 @@ private:
     Tree& tree_;
     std::vector<Frame> frames_;  // the first depth_ are open
     size_t depth_ = 0;
-    std::vector<Node> elements_;    // elements of the open arrays, innermost last
-    std::vector<Pending> members_;  // members of the open objects, innermost last
-    std::deque<std::string> keys_;  // names that had escapes, decoded (a deque keeps them in place)
-    std::string decoded_;           // the string being decoded
-    bool escaped_ = false;          // whether the last string read is in decoded_
+    std::vector<Node> elements_;           // elements of the open arrays, innermost last
+    std::vector<Pending> members_;         // members of the open objects, innermost last
+    std::forward_list<std::string> keys_;  // names that had escapes, decoded (kept in place)
+    std::string decoded_;                  // the string being decoded
+    bool escaped_ = false;                 // whether the last string read is in decoded_
 };
 
 void Parser::Run() {
@@ -233,7 +233,7 @@ void Parser::Run() {
             case Next::Key: {
                 if (p_ == end_ || *p_ != '"') Expected("a member's name in quotes");
                 std::string_view key = ReadString();
-                if (escaped_) key = keys_.emplace_back(key);
+                if (escaped_) key = keys_.emplace_front(key);
                 Top().key = key;
                 members_.push_back({key, Prefix(key), Scalar(Kind::Null)});
                 SkipSpace();

@@ -158,11 +158,22 @@ ContentValue ContentValue::operator[](size_t i) const {
 
 ContentValue ContentValue::operator[](std::string_view key) const {
     if (!IsObject()) return {};
+    // A binary search over the names in byte order, ending as soon as it meets the name.
     const Node& n = N(node_);
-    const Member* end = n.members + n.size;
-    const Member* it =
-        std::lower_bound(n.members, end, key, [](const Member& m, std::string_view k) { return m.key < k; });
-    return it != end && it->key == key ? Of(&it->value) : ContentValue();
+    size_t low = 0, high = n.size;
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        const std::string& name = n.members[mid].key;
+        const size_t common = std::min(name.size(), key.size());
+        int order = common ? std::memcmp(name.data(), key.data(), common) : 0;
+        if (order == 0) order = name.size() < key.size() ? -1 : name.size() > key.size() ? 1 : 0;
+        if (order == 0) return Of(&n.members[mid].value);
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return {};
 }
 
 std::string ContentValue::Text() const {
