@@ -5,6 +5,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -81,7 +82,9 @@ private:
     static void Place(RectTransform& rt, Frame f) {
         rt.screenOrigin_ = f.origin;
         rt.screenScale_ = f.scale;
-        const Vector2 a = rt.LocalToScreen(rt.rect_.min()), b = rt.LocalToScreen(rt.rect_.max());
+        const Vector2 lo = rt.rect_.min(), hi = rt.rect_.max();
+        const Vector2 a{f.origin.x + f.scale.x * lo.x, f.origin.y + f.scale.y * lo.y};
+        const Vector2 b{f.origin.x + f.scale.x * hi.x, f.origin.y + f.scale.y * hi.y};
         rt.screenRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
 
@@ -175,10 +178,22 @@ void Canvas::OnDisable() {
 }
 
 int Canvas::activeCount() { return static_cast<int>(S().canvases.size()); }
-const std::vector<UiElement>& Canvas::elements() { return S().elements; }
+const std::vector<UiElement>& Canvas::elements() {
+    EnsureLaidOut();
+    return S().elements;
+}
+
+void Canvas::EnsureLaidOut() {
+    const UiWorld& s = S();
+    if (!s.layingOut && s.laidOutFrame != Time::frameCount()) LayoutAll(Screen::width(), Screen::height());
+}
+
+void EnsureUiLaidOut() { Canvas::EnsureLaidOut(); }
 
 void Canvas::LayoutAll(int w, int h) {
     UiWorld& s = S();
+    s.layingOut = true;
+    s.laidOutFrame = Time::frameCount();
     s.elements.clear();
     s.sorted.clear();
     for (Canvas* c : s.canvases) {
@@ -197,6 +212,7 @@ void Canvas::LayoutAll(int w, int h) {
         c->scaleFactor_ = c->ScaleFactorFor(std::max(w, 1), std::max(h, 1));
         layout.Root(*c, *c->GetComponent<RectTransform>());
     }
+    s.layingOut = false;
 }
 
 }  // namespace platform

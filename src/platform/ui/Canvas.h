@@ -24,14 +24,21 @@ public:
 
     // Pixels per canvas unit on a screen of that size.
     [[nodiscard]] float ScaleFactorFor(int screenWidth, int screenHeight) const;
-    // Of the last layout.
-    [[nodiscard]] float scaleFactor() const { return scaleFactor_; }
+    // Of this frame's layout.
+    [[nodiscard]] float scaleFactor() const {
+        EnsureLaidOut();
+        return scaleFactor_;
+    }
 
     // Lays out every active canvas for a screen of that size (pixels) and lists what it holds
     // in drawing order. Called by the event step and by the renderer each frame; allocates
     // nothing once the list has grown to the screen's size.
     static void LayoutAll(int screenWidth, int screenHeight);
-    // Of the last LayoutAll.
+    // Lays out for the screen (Screen) unless this frame has been laid out already. Whatever
+    // reads a layout's results calls it first, so a frame that nobody reads them in (a headless
+    // frame with no touch) lays out nothing.
+    static void EnsureLaidOut();
+    // Of this frame's layout.
     [[nodiscard]] static const std::vector<UiElement>& elements();
     [[nodiscard]] static int activeCount();
 

@@ -93,7 +93,7 @@ void Held(State& s, Vector2 pos) {
 }  // namespace
 
 void EventSystem::Process() {
-    Canvas::LayoutAll(Screen::width(), Screen::height());
+    // What the pointer reaches is read from this frame's layout (Canvas::EnsureLaidOut).
     State& s = S();
     const Vector2 pos = Input::mousePosition();
     if (Input::GetMouseButtonDown(0)) Down(s, pos);

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+void EnsureUiLaidOut();  // Canvas::EnsureLaidOut, for the results below
+
 template <class Owner>
 class TypeBuilder;
 
@@ -35,15 +37,25 @@ public:
     // Anchors and pivot together, as content authors usually mean them.
     void SetAnchors(Vector2 min, Vector2 max, Vector2 pivot);
 
-    // --- results of the last layout --------------------------------------------------------
+    // --- results of this frame's layout (made when first asked, Canvas::EnsureLaidOut) -------
     // The rectangle in its own space (origin at the pivot), in canvas units.
-    [[nodiscard]] UiRect rect() const { return rect_; }
+    [[nodiscard]] UiRect rect() const {
+        EnsureUiLaidOut();
+        return rect_;
+    }
     // Where it covers the screen, in pixels (origin bottom left), after every scale above it.
-    [[nodiscard]] UiRect screenRect() const { return screenRect_; }
+    [[nodiscard]] UiRect screenRect() const {
+        EnsureUiLaidOut();
+        return screenRect_;
+    }
     // Pixels per canvas unit along x and y at this object (canvas scale times local scales).
-    [[nodiscard]] Vector2 screenScale() const { return screenScale_; }
+    [[nodiscard]] Vector2 screenScale() const {
+        EnsureUiLaidOut();
+        return screenScale_;
+    }
     // Local rectangle point -> screen pixels.
     [[nodiscard]] Vector2 LocalToScreen(Vector2 local) const {
+        EnsureUiLaidOut();
         return {screenOrigin_.x + screenScale_.x * local.x, screenOrigin_.y + screenScale_.y * local.y};
     }
     // The nearest RectTransform above this one, or null at a canvas root.

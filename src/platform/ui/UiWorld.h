@@ -48,6 +48,9 @@ public:
     uint64_t canvasesVersion = 0;   // counts canvases enabled
     std::vector<Canvas*> sorted;
     std::vector<UiElement> elements;
+    // The frame the last layout was made in (Time::frameCount), and whether one is being made.
+    uint64_t laidOutFrame = UINT64_MAX;
+    bool layingOut = false;
     Gesture gesture;
     Sprites sprites;
     ScreenState screen;

@@ -150,3 +150,31 @@ TEST_F(LayoutTest, TheSafeAreaInsetsItsRectangleAndAGridPlacesCellsRowByRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout is made when its results are first read in a frame, from the UI as it stands then:
+// a frame in which nothing reads them does no work, and a read in the next frame still sees
+// every change made before it. Within a frame the results hold still.
+TEST_F(LayoutTest, ResultsAreMadeAtTheFramesFirstReadAndHoldForTheRestOfIt) {
+    Screen::SetSize(540, 960);
+    Load(kScreen);
+    RectTransform* corner = Rect("Canvas/Corner");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->screenRect(), (UiRect{416, 24, 100, 100}));
+
+    // Moved, then frames in which nothing reads the layout.
+    corner->anchoredPosition = {-48 - 100, 48};
+    Frames(3);
+    EXPECT_EQ(corner->screenRect(), (UiRect{366, 24, 100, 100})) << "read after frames nobody read in";
+
+    // Moved again in the same frame: this frame's results stand until the next frame.
+    corner->anchoredPosition = {-48, 48 + 100};
+    EXPECT_EQ(corner->screenRect(), (UiRect{366, 24, 100, 100}));
+    EXPECT_EQ(corner->LocalToScreen({0, 0}), (Vector2{466, 24})) << "the pivot, bottom right";
+    Frame();
+    EXPECT_EQ(corner->screenRect(), (UiRect{416, 74, 100, 100}));
+    EXPECT_EQ(Canvas::elements().size(), 6u) << "the canvas and its five rectangles";
+}
+
+}  // namespace
