@@ -82,9 +82,7 @@ private:
     static void Place(RectTransform& rt, Frame f) {
         rt.screenOrigin_ = f.origin;
         rt.screenScale_ = f.scale;
-        const Vector2 lo = rt.rect_.min(), hi = rt.rect_.max();
-        const Vector2 a{f.origin.x + f.scale.x * lo.x, f.origin.y + f.scale.y * lo.y};
-        const Vector2 b{f.origin.x + f.scale.x * hi.x, f.origin.y + f.scale.y * hi.y};
+        const Vector2 a = rt.ToScreen(rt.rect_.min()), b = rt.ToScreen(rt.rect_.max());
         rt.screenRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
 
@@ -184,16 +182,14 @@ const std::vector<UiElement>& Canvas::elements() {
 }
 
 void Canvas::EnsureLaidOut() {
-    const UiWorld& s = S();
-    if (!s.layingOut && s.laidOutFrame != Time::frameCount()) LayoutAll(Screen::width(), Screen::height());
+    if (S().laidOutFrame != Time::frameCount()) LayoutAll(Screen::width(), Screen::height());
 }
 
 void EnsureUiLaidOut() { Canvas::EnsureLaidOut(); }
 
 void Canvas::LayoutAll(int w, int h) {
     UiWorld& s = S();
-    s.layingOut = true;
-    s.laidOutFrame = Time::frameCount();
+    s.laidOutFrame = Time::frameCount();  // first: what the layout reads of itself is this frame's
     s.elements.clear();
     s.sorted.clear();
     for (Canvas* c : s.canvases) {
@@ -212,7 +208,6 @@ void Canvas::LayoutAll(int w, int h) {
         c->scaleFactor_ = c->ScaleFactorFor(std::max(w, 1), std::max(h, 1));
         layout.Root(*c, *c->GetComponent<RectTransform>());
     }
-    s.layingOut = false;
 }
 
 }  // namespace platform

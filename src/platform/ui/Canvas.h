@@ -31,7 +31,7 @@ public:
     }
 
     // Lays out every active canvas for a screen of that size (pixels) and lists what it holds
-    // in drawing order. Called by the event step and by the renderer each frame; allocates
+    // in drawing order. Called by the renderer before it draws, and by EnsureLaidOut; allocates
     // nothing once the list has grown to the screen's size.
     static void LayoutAll(int screenWidth, int screenHeight);
     // Lays out for the screen (Screen) unless this frame has been laid out already. Whatever

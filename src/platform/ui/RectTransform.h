@@ -56,7 +56,7 @@ public:
     // Local rectangle point -> screen pixels.
     [[nodiscard]] Vector2 LocalToScreen(Vector2 local) const {
         EnsureUiLaidOut();
-        return {screenOrigin_.x + screenScale_.x * local.x, screenOrigin_.y + screenScale_.y * local.y};
+        return ToScreen(local);
     }
     // The nearest RectTransform above this one, or null at a canvas root.
     [[nodiscard]] RectTransform* parentRect() const;
@@ -64,6 +64,9 @@ public:
 private:
     friend class Canvas;
     friend class CanvasLayout;
+    Vector2 ToScreen(Vector2 local) const {
+        return {screenOrigin_.x + screenScale_.x * local.x, screenOrigin_.y + screenScale_.y * local.y};
+    }
     UiRect rect_{};
     UiRect screenRect_{};
     Vector2 screenOrigin_{};

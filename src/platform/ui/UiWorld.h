@@ -48,9 +48,7 @@ public:
     uint64_t canvasesVersion = 0;   // counts canvases enabled
     std::vector<Canvas*> sorted;
     std::vector<UiElement> elements;
-    // The frame the last layout was made in (Time::frameCount), and whether one is being made.
-    uint64_t laidOutFrame = UINT64_MAX;
-    bool layingOut = false;
+    uint64_t laidOutFrame = UINT64_MAX;  // the frame the last layout was made in (Time::frameCount)
     Gesture gesture;
     Sprites sprites;
     ScreenState screen;

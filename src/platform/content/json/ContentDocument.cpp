@@ -63,7 +63,7 @@ Node Scalar(Kind kind) {
     return n;
 }
 
-Node Ref(Kind kind, size_t at, size_t size = 0) {
+Node Indexed(Kind kind, size_t at, size_t size = 0) {
     Node n{};
     n.at = static_cast<uint32_t>(at);
     n.size = static_cast<uint32_t>(size);
@@ -205,7 +205,7 @@ void Parser::Run() {
                             if (f.key == "name") f.name = s;
                             if (f.key == "type") f.type = s;
                         }
-                        Place(Ref(Kind::String, tree_.strings.size()), false);
+                        Place(Indexed(Kind::String, tree_.strings.size()), false);
                         tree_.strings.emplace_back(s);
                         break;
                     }
@@ -304,7 +304,7 @@ void Parser::CloseArray() {
     const size_t size = elements_.size() - first;
     elements_.resize(first);
     --depth_;
-    Place(Ref(Kind::Array, at, size), true);
+    Place(Indexed(Kind::Array, at, size), true);
 }
 
 void Parser::CloseObject() {
@@ -329,7 +329,7 @@ void Parser::CloseObject() {
     }
     members_.erase(first, last);
     --depth_;
-    Place(Ref(Kind::Object, at, tree_.members.size() - at), true);
+    Place(Indexed(Kind::Object, at, tree_.members.size() - at), true);
 }
 
 // The string at p_ (its opening quote). Unless it had escapes (escaped_), the view is of the

@@ -2,7 +2,7 @@
 
 namespace platform::gles {
 
-// The scene's GLSL ES 3.0 programs (the UI's are GlesUiPass's own).
+// The scene's GLSL ES 3.0 programs (the UI's are GlesUiShaders.h's; it borrows kColorFS).
 extern const char* const kMeshVS;
 extern const char* const kSimpleVS;
 extern const char* const kColorFS;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/render/gles3/GlesSceneShaders.h"
 #include "platform/render/gles3/GlesShader.h"
 #include "platform/render/gles3/GlesStream.h"
 #include "platform/render/gles3/GlesUiAtlas.h"
@@ -275,7 +276,7 @@ double GlesUiPass::drawnPixels() const { return impl_->drawnPixels; }
 bool GlesUiPass::Init(std::string& error) {
     Impl& s = *impl_;
     if (!s.general.Link(kUiFS, error) || !s.dimmed.Link(kUiDimFS, error) || !s.level0.Link(kUiLevel0FS, error) ||
-        !s.plain.Link(kUiPlainFS, error))
+        !s.plain.Link(kColorFS, error))
         return false;
     glGenSamplers(1, &s.unfiltered);
     glSamplerParameteri(s.unfiltered, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

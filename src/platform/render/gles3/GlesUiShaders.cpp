@@ -58,17 +58,6 @@ void main() {
 }
 )";
 
-// Blocks of plain colour (the white texel times their colour): the same pixels without reading
-// the texture, which is most of what a UI pixel costs a software rasteriser.
-const char* const kUiPlainFS = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
-}
-)";
-
 // Quads that all read level 0 unfiltered (at a canvas scale of 1, every glyph and sprite):
 // through a sampler that never filters, the same pixels as kUiFS gives them. A plain read and
 // nothing after it, with one filter for all, is what a software rasteriser draws fastest.
